@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+
+#include "foundation/system/win32.h"
+
+namespace quorvanta {
+
+using Milliseconds = std::chrono::milliseconds;
+
+// The system's tick count as a standard clock: steady, cheap to read, good to about 16 ms.
+struct TickClock {
+  using duration = Milliseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<TickClock>;
+  static constexpr bool is_steady = true;
+
+  static time_point now() { return time_point(duration(GetTickCount64())); }
+};
+
+using TickTime = TickClock::time_point;
+
+// A duration as the time-out of a Win32 wait: never negative, never INFINITE.
+inline DWORD ToTimeout(Milliseconds duration) {
+  return static_cast<DWORD>(std::clamp<Milliseconds::rep>(duration.count(), 0, INFINITE - 1));
+}
+
+inline void SleepFor(Milliseconds duration) { Sleep(ToTimeout(duration)); }
+
+}  // namespace quorvanta

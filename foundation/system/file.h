@@ -1,0 +1,23 @@
+// Whole files. After a failure GetLastError tells why.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvanta {
+
+// The file's bytes, read without keeping others from writing or replacing it.
+std::optional<std::string> ReadFileContents(const std::wstring& path);
+
+// Makes `bytes` the file's contents, or leaves the file as it was: whatever happens on the way, a
+// reader finds either all of the old bytes or all of the new.
+[[nodiscard]] bool ReplaceFileContents(const std::wstring& path, std::string_view bytes);
+
+// True for a folder too.
+bool FileExists(const std::wstring& path);
+
+// All of `path` up to and including its last slash or backslash.
+std::wstring FolderOf(std::wstring_view path);
+
+}  // namespace quorvanta

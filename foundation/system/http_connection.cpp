@@ -1,0 +1,133 @@
+#include "foundation/system/http_connection.h"
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+
+namespace quorvanta {
+namespace {
+
+constexpr DWORD kReadSize = 50000;
+
+// A server's word on the size of its body is trusted this far before any of the body has come.
+constexpr uint64_t kLargestReservation = 256 * 1024 * 1024;
+
+bool AddHeaders(HINTERNET request, const std::vector<std::wstring>& lines) {
+  return std::ranges::all_of(lines, [request](std::wstring_view line) {
+    if (line.ends_with(L"\r\n")) line.remove_suffix(2);
+    return line.empty() ||
+           WinHttpAddRequestHeaders(request, line.data(), static_cast<DWORD>(line.size()),
+                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
+  });
+}
+
+bool Send(HINTERNET request, std::string_view body) {
+  const auto size = static_cast<DWORD>(body.size());
+  return WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                            const_cast<char*>(body.data()), size, size, 0) &&
+         WinHttpReceiveResponse(request, nullptr);
+}
+
+int QueryStatus(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+  return static_cast<int>(status);
+}
+
+std::wstring QueryHeader(HINTERNET request, DWORD which) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  const bool found = WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(),
+                                         &size, WINHTTP_NO_HEADER_INDEX);
+  text.resize(found ? size / sizeof(wchar_t) : 0);
+  return text;
+}
+
+// True when the body came whole.
+bool ReadBody(HINTERNET request, std::string& body) {
+  const uint64_t announced =
+      std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+  body.reserve(std::min(announced, kLargestReservation));
+
+  char piece[kReadSize];
+  for (DWORD read = kReadSize; read != 0;) {
+    if (!WinHttpReadData(request, piece, kReadSize, &read)) {
+      std::printf("Error %u in WinHttpReadData.\n", static_cast<unsigned>(GetLastError()));
+      return false;
+    }
+    body.append(piece, read);
+  }
+  // A connection that closes early can look like the end of the body.
+  return body.size() >= announced;
+}
+
+}  // namespace
+
+std::optional<HttpUrl> ParseHttpUrl(const std::wstring& url) {
+  constexpr DWORD kPointIntoUrl = ~DWORD{0};
+  URL_COMPONENTS parts{.dwStructSize = sizeof parts,
+                       .dwSchemeLength = kPointIntoUrl,
+                       .dwHostNameLength = kPointIntoUrl,
+                       .dwUrlPathLength = kPointIntoUrl,
+                       .dwExtraInfoLength = kPointIntoUrl};
+  if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts)) return std::nullopt;
+
+  HttpUrl parsed{.endpoint = {.host = std::wstring(parts.lpszHostName, parts.dwHostNameLength),
+                              .port = parts.nPort,
+                              .https = parts.nScheme == INTERNET_SCHEME_HTTPS}};
+  parsed.target.append(parts.lpszUrlPath, parts.dwUrlPathLength);
+  parsed.target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  return parsed;
+}
+
+std::optional<HttpConnection> HttpConnection::Open(const HttpSessionOptions& options,
+                                                   const HttpEndpoint& endpoint) {
+  HttpConnection opened;
+  opened.tls_ = endpoint.https || endpoint.port == INTERNET_DEFAULT_HTTPS_PORT;
+
+  const DWORD access =
+      options.use_system_proxy ? WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY;
+  opened.session_.Reset(WinHttpOpen(options.user_agent.c_str(), access, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!opened.session_) return std::nullopt;
+
+  if (const auto& limits = options.timeouts) {
+    const auto limit = [](Milliseconds duration) { return static_cast<int>(duration.count()); };
+    WinHttpSetTimeouts(opened.session_.Get(), limit(limits->resolve), limit(limits->connect),
+                       limit(limits->send), limit(limits->receive));
+  }
+
+  opened.connection_.Reset(
+      WinHttpConnect(opened.session_.Get(), endpoint.host.c_str(), endpoint.port, 0));
+  if (!opened.connection_) return std::nullopt;
+  return opened;
+}
+
+HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
+  const wchar_t* accept_types[] = {request.accept, nullptr};
+  const InternetHandle handle(WinHttpOpenRequest(
+      connection_.Get(), request.verb, request.target.c_str(), nullptr, WINHTTP_NO_REFERER,
+      request.accept ? accept_types : WINHTTP_DEFAULT_ACCEPT_TYPES,
+      tls_ ? WINHTTP_FLAG_SECURE : 0));
+
+  HttpResponse response;
+  if (!handle || !AddHeaders(handle.Get(), request.headers) || !Send(handle.Get(), request.body)) {
+    return response;
+  }
+  response.status = QueryStatus(handle.Get());
+  if (request.want_raw_headers) {
+    response.raw_headers = QueryHeader(handle.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  }
+  response.complete = ReadBody(handle.Get(), response.body);
+  return response;
+}
+
+void HttpConnection::CloseInternetHandle(void* handle) { WinHttpCloseHandle(handle); }
+
+}  // namespace quorvanta

@@ -1,0 +1,81 @@
+// The one HTTP client, over WinHTTP: under downloads, the proxy route and pinboards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/system/clock.h"
+#include "foundation/system/unique_handle.h"
+
+namespace quorvanta {
+
+struct HttpEndpoint {
+  std::wstring host;
+  uint16_t port = 0;   // 0 is the scheme's own port.
+  bool https = false;  // Port 443 means TLS even without it.
+};
+
+struct HttpUrl {
+  HttpEndpoint endpoint;
+  std::wstring target;  // The path and the query.
+};
+
+// Nothing, with the reason in GetLastError, for anything but an "http" or "https" URL.
+std::optional<HttpUrl> ParseHttpUrl(const std::wstring& url);
+
+// Zero means no limit.
+struct HttpTimeouts {
+  Milliseconds resolve, connect, send, receive;
+};
+
+struct HttpSessionOptions {
+  std::wstring user_agent;
+  bool use_system_proxy = true;
+  std::optional<HttpTimeouts> timeouts;  // WinHTTP's own when absent.
+};
+
+struct HttpRequest {
+  const wchar_t* verb = L"GET";
+  std::wstring target;
+  const wchar_t* accept = nullptr;
+  // Whole lines, with or without their line end. A line replaces an earlier one of its name.
+  std::vector<std::wstring> headers;
+  std::string_view body;
+  bool want_raw_headers = false;
+};
+
+struct HttpResponse {
+  int status = 0;            // 0 when no response arrived.
+  std::wstring raw_headers;  // The status line and the header lines, when they were asked for.
+  std::string body;
+  bool complete = false;  // False when the body broke off or is shorter than it was announced.
+};
+
+constexpr bool IsHttpSuccess(int status) { return status >= 200 && status <= 299; }
+
+// A session with one server, which keeps its socket between exchanges. TLS certificates are always
+// checked. Used by one thread at a time.
+class HttpConnection {
+ public:
+  // Nothing is sent yet, so a server that is down shows only in Exchange.
+  static std::optional<HttpConnection> Open(const HttpSessionOptions& options,
+                                            const HttpEndpoint& endpoint);
+
+  // Blocks until the whole response is there.
+  HttpResponse Exchange(const HttpRequest& request);
+
+ private:
+  static void CloseInternetHandle(void* handle);
+  using InternetHandle = UniqueResource<void*, CloseInternetHandle>;
+
+  HttpConnection() = default;
+
+  InternetHandle session_;
+  InternetHandle connection_;
+  bool tls_ = false;
+};
+
+}  // namespace quorvanta

@@ -1,0 +1,72 @@
+// Byte texts by ASCII rules, whatever the locale of the process that loaded us.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace quorvanta {
+
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
+constexpr bool IsSpace(char c) { return kWhiteSpace.find(c) != std::string_view::npos; }
+constexpr char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True for one or more digits and nothing else.
+constexpr bool IsDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, IsDigit);
+}
+
+inline std::string LowerCased(std::string_view text) {
+  std::string lower(text);
+  std::ranges::transform(lower, lower.begin(), ToLower);
+  return lower;
+}
+
+constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, {}, ToLower, ToLower);
+}
+
+constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  return EqualsNoCase(text.substr(0, start.size()), start);
+}
+
+constexpr std::string_view TrimmedLeft(std::string_view text) {
+  return text.substr(std::min(text.find_first_not_of(kWhiteSpace), text.size()));
+}
+
+constexpr std::string_view TrimmedRight(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
+}
+
+constexpr std::string_view Trimmed(std::string_view text) {
+  return TrimmedRight(TrimmedLeft(text));
+}
+
+// The text before the first of the `separators`; all of it when there is none.
+constexpr std::string_view Before(std::string_view text, std::string_view separators) {
+  return text.substr(0, text.find_first_of(separators));
+}
+
+// The text after the first of the `separators`; empty when there is none.
+constexpr std::string_view After(std::string_view text, std::string_view separators) {
+  const size_t at = text.find_first_of(separators);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+}
+
+// Takes the first field and the separator behind it off `text`.
+constexpr std::string_view TakeField(std::string_view& text, std::string_view separators) {
+  const std::string_view field = Before(text, separators);
+  text = After(text, separators);
+  return field;
+}
+
+// A C string that may be null.
+constexpr std::string_view ViewOf(const char* text) { return text ? text : ""; }
+
+}  // namespace quorvanta
