@@ -1,0 +1,88 @@
+#include "foundation/system/http_connection.h"
+
+#include <gmock/gmock.h>
+
+#include "foundation/text/code_page.h"
+#include "tests/support/data_server.h"
+#include "tests/support/sample_shop.h"
+#include "tests/support/waiting.h"
+
+namespace quorvanta::test {
+namespace {
+
+using namespace std::literals;
+using testing::HasSubstr;
+
+HttpConnection ConnectTo(const DataServer& server) {
+  return HttpConnection::Open({}, ParseHttpUrl(WidenBytes(server.Url())).value().endpoint).value();
+}
+
+TEST(HttpConnection, PostsABodyWithItsHeaders) {
+  DataServer server({.user = "ann", .password = "pw"});
+  const HttpRequest query{
+      .verb = L"POST",
+      .target = L"/OpenApi2/Proxyb/SQL1",
+      .headers = {L"Authorization: basic replaced\r\n", L"Authorization: basic YW5uOnB3"},
+      .body = "SQL1\x2B\0\0\0t\x13\x20select description from products"sv};
+
+  const HttpResponse response = ConnectTo(server).Exchange(query);
+
+  EXPECT_EQ(response.status, 200);
+  EXPECT_THAT(response.body, HasSubstr(SampleDescription(100)));
+  EXPECT_EQ(server.Requests().at(0).body, query.body);
+}
+
+TEST(HttpConnection, ChecksTheCertificate) {
+  DataServer trusted({.tls = Tls::Trusted});
+  DataServer impostor({.tls = Tls::UnknownIssuer});
+  const HttpRequest request{.target = L"/OpenApi/Pinboard?name=echo&p1=a%20b"};
+
+  EXPECT_THAT(ConnectTo(trusted).Exchange(request).body, HasSubstr("p1=a b"));
+  EXPECT_EQ(ConnectTo(impostor).Exchange(request).status, 0);
+  EXPECT_EQ(impostor.RequestCount(), 0);
+}
+
+TEST(HttpConnection, TellsAWholeBodyFromABrokenOne) {
+  const std::string body(120'000, 'x');
+  const struct {
+    ScriptedReply reply;
+    int status;
+    bool complete;
+  } cases[] = {
+      {{.body = body}, 200, true},
+      {{.status = 500, .body = body, .announce_length = false}, 500, true},
+      {{.body = body, .cut_after = 60'000}, 200, false},
+      {{.drop = true}, 0, false},
+  };
+  DataServer server;
+  HttpConnection connection = ConnectTo(server);
+  for (const auto& [reply, status, complete] : cases) {
+    server.Script("/file", reply);
+    const HttpResponse response = connection.Exchange({.target = L"/file"});
+    EXPECT_EQ(response.status, status);
+    EXPECT_EQ(response.complete, complete);
+    EXPECT_EQ(response.body == body, complete);
+  }
+}
+
+TEST(HttpConnection, OutlivesAServerThatGoesAwayInMidRequest) {
+  DataServer server;
+  HttpConnection connection = ConnectTo(server);
+  const HttpRequest request{.target = L"/OpenApi/Pinboard?name=product.price&p1=1"};
+
+  server.Hold();
+  std::jthread stopper([&] {
+    EXPECT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+    server.Stop();
+  });
+  EXPECT_EQ(connection.Exchange(request).status, 0);
+  stopper.join();
+  EXPECT_EQ(connection.Exchange(request).status, 0);
+
+  server.Release();
+  server.Start();
+  EXPECT_THAT(connection.Exchange(request).body, HasSubstr("11.25"));
+}
+
+}  // namespace
+}  // namespace quorvanta::test
