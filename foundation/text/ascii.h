@@ -66,6 +66,11 @@ constexpr std::string_view TakeField(std::string_view& text, std::string_view se
   return field;
 }
 
+// What a C function would see of the text.
+constexpr std::string_view BeforeNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
 // A C string that may be null.
 constexpr std::string_view ViewOf(const char* text) { return text ? text : ""; }
 

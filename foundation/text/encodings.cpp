@@ -1,0 +1,72 @@
+#include "foundation/text/encodings.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace quorvanta {
+namespace {
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t kGroupBytes = 3;
+constexpr size_t kGroupDigits = 4;
+constexpr size_t kEscapeDigits = 2;
+
+// One to three bytes as four characters of six bits each.
+void AppendBase64Group(std::string_view group, std::string& out) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < kGroupBytes; ++i) {
+    bits = bits << 8 | (i < group.size() ? static_cast<uint8_t>(group[i]) : 0);
+  }
+  for (size_t i = 0; i < kGroupDigits; ++i) {
+    out += i <= group.size() ? kBase64Alphabet[bits >> 6 * (kGroupDigits - 1 - i) & 0x3F] : '=';
+  }
+}
+
+std::optional<char> HexByte(std::string_view digits) {
+  const char* const end = digits.data() + digits.size();
+  uint8_t byte = 0;
+  if (std::from_chars(digits.data(), end, byte, 16).ptr != end) return std::nullopt;
+  return static_cast<char>(byte);
+}
+
+// Takes what belongs to a '%' off the text behind it, and gives the byte that they stand for.
+char TakeEscape(std::string_view& rest) {
+  if (rest.starts_with('%')) {
+    rest.remove_prefix(1);
+  } else if (rest.size() < kEscapeDigits) {
+    rest = {};
+  } else if (const std::optional<char> byte = HexByte(rest.substr(0, kEscapeDigits))) {
+    rest.remove_prefix(kEscapeDigits);
+    return *byte;
+  }
+  return '%';
+}
+
+}  // namespace
+
+std::string Base64Encoded(std::string_view bytes) {
+  std::string encoded;
+  encoded.reserve((bytes.size() / kGroupBytes + 1) * kGroupDigits);
+  for (size_t at = 0; at < bytes.size(); at += kGroupBytes) {
+    AppendBase64Group(bytes.substr(at, kGroupBytes), encoded);
+  }
+  return encoded;
+}
+
+std::string UrlDecoded(std::string_view text) {
+  std::string decoded;
+  while (!text.empty()) {
+    const char c = text.front();
+    text.remove_prefix(1);
+    if (c == '%') {
+      decoded += TakeEscape(text);
+    } else {
+      decoded += c == '+' ? ' ' : c;
+    }
+  }
+  return decoded;
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,16 @@
+// The ways in which bytes travel as text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvanta {
+
+// RFC 4648, padded, on one line.
+std::string Base64Encoded(std::string_view bytes);
+
+// '+' gives a space, "%41" the byte 0x41 and "%%" a '%'. A '%' before anything else stands for
+// itself, and ends the text when it is too near the end for two digits.
+std::string UrlDecoded(std::string_view text);
+
+}  // namespace quorvanta
