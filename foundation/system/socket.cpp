@@ -1,0 +1,88 @@
+#include "foundation/system/socket.h"
+
+#include <algorithm>
+
+namespace quorvanta {
+namespace {
+
+constexpr size_t kLargestTransfer = 512 * 1024;
+
+timeval ToTimeval(Milliseconds limit) {
+  const DWORD milliseconds = ToTimeout(limit);
+  return {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000 * 1000)};
+}
+
+fd_set SetOf(SOCKET socket) { return {1, {socket}}; }
+
+SocketWait Outcome(int select_result) {
+  if (select_result == SOCKET_ERROR) return SocketWait::Failed;
+  return select_result == 0 ? SocketWait::TimedOut : SocketWait::Ready;
+}
+
+}  // namespace
+
+bool StartSockets() {
+  // Never cleaned up: threads that use sockets run until the process ends.
+  static const int error = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  if (error != 0) WSASetLastError(error);
+  return error == 0;
+}
+
+SocketHandle OpenSocket(int family, int type) {
+  if (!StartSockets()) return {};
+  // Time-outs of sends and receives work only on an overlapped socket.
+  constexpr DWORD kFlags = WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT;
+  return SocketHandle(WSASocketW(family, type, 0, nullptr, 0, kFlags));
+}
+
+bool SetNonBlocking(SOCKET socket) {
+  u_long on = 1;
+  return ioctlsocket(socket, FIONBIO, &on) == 0;
+}
+
+SocketWait WaitReadable(SOCKET socket, Milliseconds limit) {
+  fd_set readable = SetOf(socket);
+  timeval timeout = ToTimeval(limit);
+  return Outcome(select(0, &readable, nullptr, nullptr, &timeout));
+}
+
+SocketWait WaitWritable(SOCKET socket, Milliseconds limit) {
+  fd_set writable = SetOf(socket), failed = SetOf(socket);
+  timeval timeout = ToTimeval(limit);
+  const SocketWait outcome = Outcome(select(0, nullptr, &writable, &failed, &timeout));
+  if (outcome != SocketWait::Ready || failed.fd_count == 0) return outcome;
+
+  int error = 0, size = sizeof error;
+  getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
+  WSASetLastError(error);
+  return SocketWait::Failed;
+}
+
+size_t SendAll(SOCKET socket, std::string_view bytes, TickTime deadline) {
+  size_t total = 0;
+  while (total < bytes.size()) {
+    const std::string_view piece = bytes.substr(total, kLargestTransfer);
+    const int sent = send(socket, piece.data(), static_cast<int>(piece.size()), 0);
+    if (sent > 0) {
+      total += sent;
+    } else if (WSAGetLastError() != WSAEWOULDBLOCK ||
+               WaitWritable(socket, deadline - TickClock::now()) != SocketWait::Ready) {
+      break;
+    }
+  }
+  return total;
+}
+
+bool ReceiveSome(SOCKET socket, std::string& bytes, size_t most) {
+  const size_t held = bytes.size();
+  most = std::min(most, kLargestTransfer);
+  bytes.resize(held + most);
+  const int received = recv(socket, bytes.data() + held, static_cast<int>(most), 0);
+  bytes.resize(held + std::max(received, 0));
+  return received > 0 || (received == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK);
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,43 @@
+// What every user of Windows sockets needs. After a failure WSAGetLastError tells why.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "foundation/system/clock.h"
+#include "foundation/system/unique_handle.h"
+
+namespace quorvanta {
+
+// Starts Winsock 2.2 for the rest of the process's life. Cheap after the first call.
+[[nodiscard]] bool StartSockets();
+
+// Starts Winsock and makes a socket that child processes do not inherit. It is empty on failure.
+SocketHandle OpenSocket(int family, int type);
+
+bool SetNonBlocking(SOCKET socket);
+
+template <typename Value>
+bool SetSocketOption(SOCKET socket, int level, int option, const Value& value) {
+  return setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof value) ==
+         0;
+}
+
+enum class SocketWait { Ready, TimedOut, Failed };
+
+// Ready also when the peer has closed, or when a listening socket has a connection to accept.
+SocketWait WaitReadable(SOCKET socket, Milliseconds limit);
+
+// Also tells how the connect of a non-blocking socket has ended.
+SocketWait WaitWritable(SOCKET socket, Milliseconds limit);
+
+// Tells how many bytes were sent: all, unless the socket failed. A non-blocking socket whose peer
+// takes no more is waited for until `deadline`.
+size_t SendAll(SOCKET socket, std::string_view bytes, TickTime deadline = TickTime::max());
+
+// Appends what one receive of at most `most` bytes gives. False when the peer has closed or the
+// socket failed. A non-blocking socket that has nothing yet appends nothing.
+[[nodiscard]] bool ReceiveSome(SOCKET socket, std::string& bytes, size_t most);
+
+}  // namespace quorvanta
