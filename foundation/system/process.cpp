@@ -1,0 +1,75 @@
+#include "foundation/system/process.h"
+
+#include <vector>
+
+#include "foundation/system/scope_exit.h"
+#include "foundation/system/unique_handle.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/code_page.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr DWORD kReadSize = 1000;
+constexpr std::string_view kFileInUse =
+    "Win32 Error: The process cannot access the file because it is being used by another process.";
+
+// The child inherits `output` and nothing else, so it cannot keep our sockets and files open, nor
+// the pipe of a command that another thread is running.
+bool StartCommand(std::wstring command_line, HANDLE output) {
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<std::byte> storage(size);
+  const auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return false;
+  const ScopeExit delete_attributes([attributes] { DeleteProcThreadAttributeList(attributes); });
+
+  STARTUPINFOEXW startup{.StartupInfo = {.cb = sizeof startup,
+                                         .dwFlags = STARTF_USESTDHANDLES,
+                                         .hStdOutput = output,
+                                         .hStdError = output},
+                         .lpAttributeList = attributes};
+  PROCESS_INFORMATION started{};
+  const bool running =
+      SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) &&
+      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &output,
+                                sizeof output, nullptr, nullptr) &&
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
+                     nullptr, nullptr, &startup.StartupInfo, &started);
+  const KernelHandle process(started.hProcess), thread(started.hThread);
+  return running;
+}
+
+std::string RunOnce(std::string_view command_line) {
+  KernelHandle read_end, write_end;
+  if (!CreatePipe(read_end.Put(), write_end.Put(), nullptr, 0)) return {};
+  if (!StartCommand(AnsiToWide(command_line), write_end.Get())) return {};
+  write_end.Reset();  // Reading ends when the last writer has gone.
+
+  std::string output;
+  char piece[kReadSize];
+  for (DWORD read = 0; ReadFile(read_end.Get(), piece, kReadSize, &read, nullptr);) {
+    output.append(piece, read);
+  }
+  return output;
+}
+
+}  // namespace
+
+std::string RSGeneral_RunCapture(std::string_view command_line, const CommandRetries& retries) {
+  for (int attempt = 1;; ++attempt) {
+    std::string output = RunOnce(command_line);
+    if (attempt >= retries.tries || !EqualsNoCase(output, kFileInUse)) return output;
+    SleepFor(retries.pause);
+  }
+}
+
+bool IsProcessAlive(uint32_t process_id) {
+  const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD exit_code = 0;
+  return GetExitCodeProcess(process.Get(), &exit_code) && exit_code == STILL_ACTIVE;
+}
+
+}  // namespace quorvanta
