@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/json_fwd.h"
+
 // Asking a value for a kind that it does not have must not end the user's Excel.
 #define RAPIDJSON_ASSERT(holds) ((holds) ? void() : throw std::logic_error("JSON misuse: " #holds))
 #define RAPIDJSON_HAS_STDSTRING 1
@@ -19,7 +21,6 @@
 namespace quorvanta {
 
 using JsonDocument = rapidjson::Document;
-using JsonValue = rapidjson::Value;
 
 // Deeper texts are refused, so code may recurse over any document that was parsed here.
 inline constexpr int kMaxJsonDepth = 256;

@@ -100,6 +100,9 @@ class ZarnLibValue {
   int64_t AsInt64() const;
   double AsDouble() const;
 
+  // The time of a date, whichever way it is stored.
+  std::optional<CalendarTime> GetTime() const;
+
   // False, and no change, for a value that is no date, no double and no text of a date.
   bool ConvertToDate();
   void ConvertToText(const FormatOptions& options = {});
@@ -156,6 +159,7 @@ class ZarnLibValue {
   bool HoldsDateNumber() const {
     return kind_ == ValueKind::Double && subtype_ == ValueSubtype::Date;
   }
+  bool HoldsQuantity() const { return HoldsNumber() && !HoldsDateNumber(); }
   bool HoldsTime() const {
     return kind_ == ValueKind::BrokenDownTime || kind_ == ValueKind::SystemTime;
   }
@@ -169,16 +173,13 @@ class ZarnLibValue {
            subtype_ == ValueSubtype::TextLike;
   }
 
-  // The time of a date, whichever way it is stored.
-  std::optional<CalendarTime> Time() const;
-
-  // The whole number in the bytes of a value that is neither a number nor a date.
   template <typename Integer>
-  Integer IntegerOfBytes() const;
+  Integer AsInteger() const;
 
   bool OwnsBlock() const { return size_ > kMaxInlineLength; }
   const char* StoredBytes() const { return OwnsBlock() ? data_.block : data_.bytes; }
   void FreeBlock();
+  void AdoptData(const ZarnLibValue& other);
   void ReleaseBytes() {
     if (OwnsBlock()) FreeBlock();
     size_ = 0;
