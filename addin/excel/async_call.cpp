@@ -1,0 +1,71 @@
+#include "addin/excel/async_call.h"
+
+#include <atomic>
+#include <utility>
+
+#include "addin/excel/excel_api.h"
+#include "addin/excel/results.h"
+
+namespace quorvanta {
+namespace {
+
+constinit std::atomic<uint32_t> calculation_generation = 1;
+
+// The one way an answer reaches Excel, which copies it during the call. Whether a release mark
+// would bring xlAutoFree12 afterwards is not promised, so Excel sees none and we free the value.
+void ReturnToExcel(const AsyncHandle& handle, XLOPER12 value) noexcept {
+  value.xltype = TypeOf(value);
+  for (XLOPER12& element : ElementsOf(value)) element.xltype = TypeOf(element);
+
+  // A refusal is routine: any click or key press cancels a calculation.
+  XLOPER12 accepted{};
+  const XLOPER12* const arguments[] = {&handle.Oper(), &value};
+  Excel12(xlAsyncReturn, &accepted, arguments);
+}
+
+}  // namespace
+
+uint32_t CalculationGeneration() { return calculation_generation; }
+
+void AdvanceCalculationGeneration() { ++calculation_generation; }
+
+AsyncCall::AsyncCall(const XLOPER12& handle) : handle_(handle) {
+  try {
+    HandleTrack_Begin(handle_);
+  } catch (...) {
+    ReturnToExcel(handle_, ErrorOper(xlerrNull));
+    throw;
+  }
+}
+
+AsyncCall::AsyncCall(AsyncCall&& other) noexcept
+    : handle_(other.handle_),
+      owner_(other.owner_),
+      generation_(other.generation_),
+      open_(std::exchange(other.open_, false)) {}
+
+AsyncCall::~AsyncCall() { Deliver(ErrorOper(xlerrNull)); }
+
+void AsyncCall::Claim(HandleOwner request) {
+  HandleTrack_Claim(handle_, request);
+  owner_ = request;
+}
+
+bool AsyncCall::IsStale() const { return owner_ && generation_ != CalculationGeneration(); }
+
+bool AsyncCall::Answer(ResultBlock result) noexcept { return Deliver(*result); }
+
+bool AsyncCall::Deliver(const XLOPER12& value) noexcept {
+  if (!std::exchange(open_, false)) return false;
+  if (IsStale()) {
+    HandleTrack_End(handle_, owner_);
+    return false;
+  }
+  if (!HandleTrack_Is(handle_, owner_)) return false;
+  // Once it is answered Excel may give the handle to a new call, so it leaves the map first.
+  HandleTrack_End(handle_, owner_);
+  ReturnToExcel(handle_, value);
+  return true;
+}
+
+}  // namespace quorvanta

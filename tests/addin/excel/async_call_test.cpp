@@ -1,0 +1,84 @@
+#include "addin/excel/async_call.h"
+
+#include <gmock/gmock.h>
+
+#include <deque>
+
+#include "addin/excel/results.h"
+#include "foundation/system/exception_barrier.h"
+#include "foundation/text/json.h"
+#include "tests/support/stand_in_excel.h"
+
+namespace quorvanta::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+XLOPER12 Handle(uint64_t value) {
+  return {{.bigdata = {reinterpret_cast<void*>(value), sizeof value}}, xltypeBigData};
+}
+
+std::string Statistics() {
+  JsonWriter json;
+  json.StartObject();
+  HandleTrack_WriteJson(json);
+  json.EndObject();
+  return json.Text();
+}
+
+TEST(AsyncCall, AnswersOnceEvenWhenAnExceptionPasses) {
+  StandInExcel excel;
+  const auto failing = excel.Expect();
+  RunGuarded([&] {
+    const AsyncCall call(Handle(failing->Handle()));
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(failing->Answer(), kNullError);
+
+  const auto handed_on = excel.Expect();
+  {
+    AsyncCall call(Handle(handed_on->Handle()));
+    AsyncCall request(std::move(call));
+    request.Claim(&request);
+    EXPECT_TRUE(request.Answer(TextResult("first")));
+    EXPECT_FALSE(request.Answer(TextResult("second")));
+  }
+  EXPECT_EQ(handed_on->Answer(), L"first");
+  EXPECT_THAT(Statistics(), HasSubstr(R"({"requesthandlecount":0,"handletrackingoverwrite":0,)"));
+}
+
+TEST(AsyncCall, AReusedHandleBelongsToTheNewerCall) {
+  StandInExcel excel;
+  const auto pending = excel.Expect();
+  AsyncCall older(Handle(pending->Handle()));
+  older.Claim(&older);
+  AsyncCall newer(Handle(pending->Handle()));
+
+  EXPECT_FALSE(older.Answer(NumberResult(1)));
+  EXPECT_TRUE(newer.Answer(NumberResult(2)));
+  EXPECT_EQ(pending->Answer(), 2);
+  EXPECT_EQ(Statistics(), R"({"requesthandlecount":0,"handletrackingoverwrite":1,)"
+                          R"("handletrackingequalnotfound":0,"handletrackingequalno":1,)"
+                          R"("handletrackingexchangenotfound":0,"handletrackingexchangeno":0,)"
+                          R"("handletrackingremovenotfound":0,"handletrackingremoveno":0})");
+}
+
+TEST(AsyncCall, RequestsOfAFinishedCalculationAreDroppedUnanswered) {
+  StandInExcel excel;  // It objects to any answer, since it made none of these calls.
+  std::deque<AsyncCall> requests;
+  for (uint64_t handle = 150; handle > 0; --handle) {
+    requests.emplace_back(Handle(handle)).Claim(reinterpret_cast<HandleOwner>(0xAB));
+  }
+  EXPECT_THAT(Statistics(), HasSubstr(R"("requesthandlecount":150,"requesthandles":)"
+                                      R"([{"h":"0000000000000001","v":"00000000000000AB"},)"));
+  EXPECT_THAT(Statistics(), HasSubstr(R"({"h":"0000000000000064","v":"00000000000000AB"}])"));
+
+  AdvanceCalculationGeneration();
+  EXPECT_FALSE(requests.front().Answer(NumberResult(1)));
+  requests.clear();
+  EXPECT_THAT(Statistics(), Not(HasSubstr("requesthandles")));
+}
+
+}  // namespace
+}  // namespace quorvanta::test

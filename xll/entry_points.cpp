@@ -1,0 +1,45 @@
+// What Excel calls to open the add-in and to keep it informed.
+
+#include "addin/excel/async_call.h"
+#include "addin/excel/excel_api.h"
+#include "foundation/system/exception_barrier.h"
+#include "foundation/system/module.h"
+#include "xll/registration.h"
+
+namespace quorvanta {
+namespace {
+
+// Excel may open the add-in again without closing it, so every step bears repeating.
+void Open() {
+  // Excel frees the library without regard to its threads.
+  PinThisModule();
+
+  const ExcelValue addin_path = CallExcel(xlGetName);
+  RegisterWithExcel(addin_path);
+}
+
+}  // namespace
+
+extern "C" {
+
+int xlAutoOpen() {
+  RunGuarded(Open);
+  return 1;
+}
+
+// Everything is registered at opening, nothing on request.
+XLOPER12* xlAutoRegister12(const XLOPER12*) {
+  static constinit XLOPER12 refusal = ErrorOper(xlerrValue);
+  return &refusal;
+}
+
+void xlAutoFree12(XLOPER12* block) { XlOper_Free(block); }
+
+void SetExcel12EntryPt(ExcelCallback* callback) { OfferExcelCallback(callback); }
+
+// Also exported as ExcelCalls_EventOnCalcCan.
+void ExcelCalls_EventOnCalcEnd() { AdvanceCalculationGeneration(); }
+
+}  // extern "C"
+
+}  // namespace quorvanta
