@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,5 +74,10 @@ constexpr std::string_view BeforeNul(std::string_view text) {
 
 // A C string that may be null.
 constexpr std::string_view ViewOf(const char* text) { return text ? text : ""; }
+
+// The text in a fixed buffer: up to its first zero byte, or all of it when it has none.
+constexpr std::string_view ViewOfBuffer(std::span<const char> buffer) {
+  return {buffer.begin(), std::ranges::find(buffer, '\0')};
+}
 
 }  // namespace quorvanta
