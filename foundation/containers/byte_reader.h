@@ -20,6 +20,13 @@ inline std::string_view AsText(ByteSpan bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// A number as it goes on the wire. The view of a temporary lasts to the end of the statement.
+template <typename Number>
+ByteSpan BytesOf(const Number& number) {
+  static_assert(std::is_arithmetic_v<Number> || std::is_enum_v<Number>);
+  return {reinterpret_cast<const uint8_t*>(&number), sizeof number};
+}
+
 // Reads little-endian values from bytes that came from outside. Never reads past them: a read that
 // does not fit gives nothing and takes nothing. Belongs to one thread.
 class ByteReader {

@@ -48,11 +48,6 @@ std::optional<CalendarTime> ParseBrokenDownTime(ByteSpan data) {
                       field(second)};
 }
 
-template <typename Number>
-ByteSpan BytesOf(const Number& number) {
-  return {reinterpret_cast<const uint8_t*>(&number), sizeof number};
-}
-
 // All of it or nothing.
 bool WriteCoded(std::span<uint8_t>& space, CompactCode code, ByteSpan head = {},
                 ByteSpan tail = {}) {

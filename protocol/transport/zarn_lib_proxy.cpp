@@ -1,0 +1,48 @@
+#include "protocol/transport/zarn_lib_proxy.h"
+
+#include <utility>
+
+#include "foundation/text/code_page.h"
+#include "protocol/client/zarn_lib_client.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr wchar_t kUserAgent[] = L"Quorvanta QueryExchangeServerDescriptor";
+constexpr wchar_t kProxyPath[] = L"/OpenApi2/Proxyb/";
+constexpr wchar_t kMediaType[] = L"application/vnd.quorvanta.zarn";
+
+HttpResponse Post(const ZarnLibProxy& proxy, ByteSpan packet, bool want_headers) {
+  std::optional<HttpConnection> connection = HttpConnection::Open(
+      {.user_agent = kUserAgent, .timeouts = proxy.timeouts},
+      {.host = WidenBytes(proxy.host), .port = proxy.port, .https = proxy.https});
+  if (!connection) return {};
+
+  HttpRequest request{.verb = L"POST",
+                      .target = kProxyPath + WidenBytes(VerbOf(packet)),
+                      .accept = kMediaType,
+                      .body = AsText(packet),
+                      .want_raw_headers = want_headers};
+  for (const std::string& line : proxy.header_lines) request.headers.push_back(WidenBytes(line));
+  request.headers.push_back(std::wstring(L"Content-Type: ") + kMediaType);
+  return connection->Exchange(request);
+}
+
+}  // namespace
+
+int ZarnLibProxy::Transact(ZarnLibClient& client, ZarnLibRequestResult* result,
+                           QueryExchangeArea* area) const {
+  if (kind == ProxyKind::Function && exchange) return exchange(*this, client, result, area);
+  if (kind != ProxyKind::HttpPost) return 0;
+
+  HttpResponse response = Post(*this, client.GetTxBuffer(), result != nullptr);
+  if (result) {
+    result->http_status = response.status;
+    if (response.status != 0) result->response_headers = std::move(response.raw_headers);
+  }
+  // A body that broke off is kept: its length word gives it away.
+  if (!response.body.empty()) client.AdoptRxBuffer(std::move(response.body));
+  return response.status;
+}
+
+}  // namespace quorvanta
