@@ -9,7 +9,7 @@ namespace chrono = std::chrono;
 using namespace std::chrono_literals;
 
 constexpr chrono::sys_days kFirstDay = 0y / chrono::January / 1;
-constexpr chrono::sys_days kLastDay = 9999y / chrono::December / 31;
+constexpr chrono::sys_days kLastDay = chrono::year(kLastCalendarYear) / chrono::December / 31;
 constexpr chrono::sys_days kOleDayZero = 1899y / chrono::December / 30;
 constexpr double kSecondsPerDay = chrono::seconds(24h).count();
 

@@ -2,12 +2,22 @@
 #pragma once
 
 #include <chrono>
-
 #include <optional>
 
 #include "foundation/system/win32.h"
 
 namespace quorvanta {
+
+inline constexpr int kLastCalendarYear = 9999;
+inline constexpr int kMonthsPerYear = 12;
+inline constexpr int kLongestMonth = 31;
+inline constexpr int kHoursPerDay = 24;
+inline constexpr int kMinutesPerHour = 60;
+
+constexpr SYSTEMTIME AtMidnight(SYSTEMTIME time) {
+  time.wHour = time.wMinute = time.wSecond = time.wMilliseconds = 0;
+  return time;
+}
 
 // The day that `time` names. A month or a day out of range carries over into the next field.
 std::chrono::sys_days DayOf(const SYSTEMTIME& time);

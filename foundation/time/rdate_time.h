@@ -30,10 +30,11 @@ class RDateTime {
   // From the number form. The weekday stays; a number that no date could have clears the rest.
   void SetFromDouble(double number);
 
-  // Moves by calendar days, keeping the time of day. Weekday and milliseconds become 0.
+  // Moves by calendar days, keeping the time of day. Weekday and milliseconds become 0. A move
+  // that would leave the years 0 to 9999 is not made.
   void AddDays(int days);
 
-  // By a strftime picture, in English; without one, as in "05-Mar-2024 10:15.30". Empty outside the
+  // By a strftime picture; without one, as in "05-Mar-2024 10:15.30". Empty outside the
   // years 1901 to 4400, for fields out of range and for a picture that cannot be followed.
   RString Format(const char* picture = nullptr) const;
 
