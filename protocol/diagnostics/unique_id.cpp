@@ -7,13 +7,13 @@
 #include "foundation/system/mac_address.h"
 #include "foundation/system/random.h"
 #include "foundation/text/ascii.h"
+#include "foundation/text/base32.h"
 
 namespace quorvanta {
 namespace {
 
 using HostPart = decltype(UniqueIdParts::host);
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ379845";
 constexpr int kCharacterBits = 5;
 constexpr uint8_t kRecordMarker = 'Q';
 
@@ -58,7 +58,7 @@ uint32_t CounterSeed() {
 
 // The character as the alphabet writes it, if it has it.
 std::optional<char> InAlphabet(char c) {
-  if (kAlphabet.find(ToUpper(c)) == std::string_view::npos) return std::nullopt;
+  if (kIdentifierAlphabet.find(ToUpper(c)) == std::string_view::npos) return std::nullopt;
   return ToUpper(c);
 }
 
@@ -70,7 +70,7 @@ std::string EncodeTail(std::string_view tail) {
     if (const std::optional<char> kept = InAlphabet(c)) {
       encoded += *kept;
     } else {
-      encoded += {kAlphabet[c & 0xF], kAlphabet[c >> 4 & 0xF]};
+      encoded += {kIdentifierAlphabet[c & 0xF], kIdentifierAlphabet[c >> 4 & 0xF]};
     }
   }
   return encoded;
@@ -98,10 +98,12 @@ std::string UniqueId_Base32Encode(ByteSpan bytes) {
     bits = bits << 8 | byte;
     for (unwritten += 8; unwritten >= kCharacterBits;) {
       unwritten -= kCharacterBits;
-      text += kAlphabet[(bits >> unwritten) % kAlphabet.size()];
+      text += kIdentifierAlphabet[(bits >> unwritten) % kIdentifierAlphabet.size()];
     }
   }
-  if (unwritten > 0) text += kAlphabet[(bits << (kCharacterBits - unwritten)) % kAlphabet.size()];
+  if (unwritten > 0)
+    text +=
+        kIdentifierAlphabet[(bits << (kCharacterBits - unwritten)) % kIdentifierAlphabet.size()];
   return text;
 }
 

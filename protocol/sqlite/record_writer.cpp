@@ -69,8 +69,8 @@ void RecordWriter::SetText(int index, std::string_view text, Keep keep) {
 void RecordWriter::SetBlob(int index, ByteSpan bytes, Keep keep) {
   if (bytes.empty()) return Set(index, nullptr);
   if (const Column* column = ColumnAt(index); !column || column->type != kBlobColumn) return;
-  Set(index, keep == Keep::Copy ? BoundValue(std::vector(bytes.begin(), bytes.end()))
-                                : BoundValue(bytes));
+  Set(index,
+      keep == Keep::Copy ? BoundValue(std::vector(bytes.begin(), bytes.end())) : BoundValue(bytes));
 }
 
 bool RecordWriter::Update() {

@@ -10,8 +10,8 @@
 
 namespace quorvanta::SqliteServices {
 
-// Writes rows of one table. Define the columns once; then, for each row, call Insert, set its values
-// and call Update. A failure is reported as a flow error. Belongs to one thread at a time.
+// Writes rows of one table. Define the columns once; then, for each row, call Insert, set its
+// values and call Update. A failure is reported as a flow error. Belongs to one thread at a time.
 //
 // The table, the condition and the returning clause are SQL, and so never come from outside. Column
 // names and values may.
@@ -34,8 +34,8 @@ class RecordWriter {
   RecordWriter(const SqliteServices_DbConnection& connection, std::string_view table,
                uint32_t site = 0);
 
-  // Call these and DefineColumn between rows. An update without a condition changes every row; only the
-  // inserting modes return anything.
+  // Call these and DefineColumn between rows. An update without a condition changes every row; only
+  // the inserting modes return anything.
   void SetMode(Mode mode);
   void SetReturning(std::string_view columns);
   void SetWhere(std::string_view condition) { where_ = condition; }

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "foundation/system/debug_frame.h"
+#include "protocol/diagnostics/debug_frame.h"
 #include "protocol/diagnostics/flow_error.h"
 
 namespace quorvanta::SqliteServices {
@@ -38,7 +38,9 @@ struct Binder {
 
 }  // namespace
 
-void Statement::Finaliser::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void Statement::Finaliser::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
 
 int Statement::Prepare(std::string_view sql, uint32_t site) {
   Discard();
@@ -49,7 +51,9 @@ int Statement::Prepare(std::string_view sql, uint32_t site) {
   return Checked(code, site);
 }
 
-int Statement::Finalise(uint32_t site) { return Checked(sqlite3_finalize(handle_.release()), site); }
+int Statement::Finalise(uint32_t site) {
+  return Checked(sqlite3_finalize(handle_.release()), site);
+}
 
 bool Statement::Bind(int number, const BoundValue& value, uint32_t site) {
   return handle_ && Checked(std::visit(Binder{Get(), number}, value), site) == SQLITE_OK;

@@ -25,8 +25,8 @@ using BoundValue = std::variant<std::nullptr_t, int32_t, int64_t, double, std::s
                                 std::string_view, std::vector<uint8_t>, ByteSpan>;
 
 // One prepared statement, which the rest of SqliteServices is built on. A failure is reported as a
-// flow error with the `site` given, while a debug frame shows the SQL and what SQLite said about it.
-// Belongs to one thread at a time.
+// flow error with the `site` given, while a debug frame shows the SQL and what SQLite said about
+// it. Belongs to one thread at a time.
 class Statement {
  public:
   enum class Step { Row, Done, Failed };

@@ -1,0 +1,33 @@
+// Packets that tell this machine from others, made from what the system's own commands list. A
+// command that cannot run gives a packet without its fields. Any thread may call; it can take
+// seconds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/system/process.h"
+
+namespace quorvanta {
+
+class ZarnLibClient;
+
+// Gives the output of a command line.
+using CommandRunner = std::function<std::string(std::string_view command_line)>;
+
+inline std::string RunSystemCommand(std::string_view command_line) {
+  return RSGeneral_RunCapture(command_line);
+}
+
+// The "TUSH" packet, which the first call makes and the process keeps: as the client's request, or
+// embedded in it.
+void MachineId_BuildPacket(ZarnLibClient& client, const CommandRunner& run = RunSystemCommand);
+void MachineId_AppendPacket(ZarnLibClient& client, const CommandRunner& run = RunSystemCommand);
+
+// Each of these resets the client and writes one packet. The first two tell how many they found.
+int MachineId_AddMacAddresses(ZarnLibClient& client, const CommandRunner& run = RunSystemCommand);
+int MachineId_AddDiskDrives(ZarnLibClient& client, const CommandRunner& run = RunSystemCommand);
+void MachineId_AddProductInfo(ZarnLibClient& client, const CommandRunner& run = RunSystemCommand);
+
+}  // namespace quorvanta
