@@ -87,6 +87,15 @@ const JsonValue* FindMember(const JsonValue& object, std::string_view name) {
   return nullptr;
 }
 
+void SetMember(JsonValue& object, std::string_view name, JsonValue value,
+               JsonDocument::AllocatorType& pool) {
+  if (const JsonValue* const member = FindMember(object, name)) {
+    *const_cast<JsonValue*>(member) = value;
+  } else {
+    object.AddMember(JsonValue(name.data(), static_cast<SizeType>(name.size()), pool), value, pool);
+  }
+}
+
 std::string ToJsonText(const JsonValue& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -31,6 +31,10 @@ inline constexpr int kMaxJsonDepth = 256;
 // Null when `object` is not an object or has no such member.
 const JsonValue* FindMember(const JsonValue& object, std::string_view name);
 
+// Replaces the value of a member of `object`, or appends the member.
+void SetMember(JsonValue& object, std::string_view name, JsonValue value,
+               JsonDocument::AllocatorType& pool);
+
 // The bytes of a value that is a string.
 inline std::string_view StringOf(const JsonValue& value) {
   return {value.GetString(), value.GetStringLength()};

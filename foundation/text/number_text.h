@@ -14,4 +14,7 @@ int64_t LeadingInt64(std::string_view text);
 // Never NaN or infinite: a text that names one, or a number out of range, gives 0.
 double LeadingDouble(std::string_view text);
 
+// The integer part of a number that is not NaN, or the nearest integer in range.
+int32_t TruncatedInt(double number);
+
 }  // namespace quorvanta

@@ -1,0 +1,78 @@
+#include "addin/config/password.h"
+
+#include "foundation/system/unique_handle.h"
+#include "foundation/text/code_page.h"
+#include "foundation/text/encodings.h"
+
+// After the Windows headers, which it needs.
+#include <wincrypt.h>
+
+namespace quorvanta {
+namespace {
+
+// The protected form is this mark and the Base64 form of the encrypted bytes.
+constexpr std::string_view kProtectedMark = "{dpapi}";
+
+DATA_BLOB BlobOf(std::string& bytes) {
+  return {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
+}
+
+std::string TakeBytes(const DATA_BLOB& blob) {
+  const UniqueResource<HLOCAL, LocalFree> owner(blob.pbData);
+  return {reinterpret_cast<const char*>(blob.pbData), blob.cbData};
+}
+
+// Empty for a text that is not Base64.
+std::string Base64Decoded(std::string_view text) {
+  std::string bytes(text.size(), '\0');
+  auto size = static_cast<DWORD>(bytes.size());
+  const bool decoded = !text.empty() && CryptStringToBinaryA(text.data(), size, CRYPT_STRING_BASE64,
+                                                             reinterpret_cast<BYTE*>(bytes.data()),
+                                                             &size, nullptr, nullptr);
+  return bytes.substr(0, decoded ? size : 0);
+}
+
+std::optional<std::string> Encrypt(std::string plain) {
+  DATA_BLOB in = BlobOf(plain), out{};
+  if (!CryptProtectData(&in, L"", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    return std::nullopt;
+  }
+  return TakeBytes(out);
+}
+
+std::optional<std::string> Decrypt(std::string encrypted) {
+  DATA_BLOB in = BlobOf(encrypted), out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                          &out)) {
+    return std::nullopt;
+  }
+  return TakeBytes(out);
+}
+
+}  // namespace
+
+Password Password::FromStoredText(std::string_view stored) {
+  if (!stored.starts_with(kProtectedMark)) return Password(stored);
+  if (const auto text = Decrypt(Base64Decoded(stored.substr(kProtectedMark.size())))) {
+    return Password(*text);
+  }
+  Password password;
+  password.unreadable_ = stored;
+  return password;
+}
+
+std::optional<std::string> Password::ToStoredText() const {
+  if (!IsReadable()) return unreadable_;
+  if (text_.empty()) return std::string();
+  const std::optional<std::string> encrypted = Encrypt(text_);
+  if (!encrypted) return std::nullopt;
+  return std::string(kProtectedMark) + Base64Encoded(*encrypted);
+}
+
+std::string Password::Mask() const {
+  const std::wstring wide = Utf8ToWide(EnsureUtf8(text_));
+  if (wide.size() < 2) return {};
+  return WideToUtf8(wide.front() + std::wstring(L"...") + wide.back());
+}
+
+}  // namespace quorvanta

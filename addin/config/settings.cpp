@@ -1,0 +1,151 @@
+#include "addin/config/settings.h"
+
+#include <span>
+
+#include "addin/config/addin_context.h"
+#include "addin/config/config_file.h"
+#include "addin/config/json_readers.h"
+#include "addin/config/server_list.h"
+#include "foundation/system/immortal.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/code_page.h"
+#include "foundation/text/number_text.h"
+
+namespace quorvanta {
+namespace {
+
+struct IntegerSetting {
+  std::string_view key;
+  std::atomic<int32_t> AddinContext::*value;
+  int32_t when_missing;
+};
+
+// The file has the report level between these two groups.
+constexpr IntegerSetting kUpdateSettings[] = {
+    {"autoupdate", &AddinContext::auto_update, 1},
+    {"autoupdatedaymask", &AddinContext::auto_update_day_mask, kEveryDay},
+    {"autoupdatereleasetype", &AddinContext::auto_update_release_type, 0},
+};
+constexpr IntegerSetting kServiceSettings[] = {
+    {"webserverport", &AddinContext::web_server_port, 0},
+    {"webserverautostart", &AddinContext::web_server_autostart, 0},
+    {"autocache", &AddinContext::auto_cache, 1},
+};
+constexpr std::span<const IntegerSetting> kIntegerSettings[] = {kUpdateSettings, kServiceSettings};
+
+constexpr std::string_view kReportLevelKey = "usingreportlevel";
+constexpr std::string_view kStartCountKey = "startcount";
+constexpr std::string_view kActiveServerKey = "activeserver";
+
+struct SettingsFile {
+  SlimLock lock;
+  std::wstring path;
+  JsonDocument document;
+};
+
+SettingsFile& TheSettingsFile() {
+  static Immortal<SettingsFile> file;
+  return *file;
+}
+
+const IntegerSetting* FindSetting(std::string_view key) {
+  for (const auto group : kIntegerSettings) {
+    for (const IntegerSetting& setting : group) {
+      if (EqualsNoCase(setting.key, key)) return &setting;
+    }
+  }
+  return nullptr;
+}
+
+UpdateSource ReadUpdateSource(const JsonValue& settings) {
+  const UpdateSource built_in = BuiltInUpdateSource();
+  return {.host = Json_GetString(settings, "updatehost", built_in.host),
+          .record = Json_GetString(settings, "updaterecord", built_in.record),
+          .publisher = EnsureUtf8(Json_GetString(settings, "updatepublisher", built_in.publisher))};
+}
+
+void ReadSettings(const JsonValue& settings, AddinContext& context) {
+  for (const auto group : kIntegerSettings) {
+    for (const auto& [key, value, when_missing] : group) {
+      context.*value = Json_GetInt(settings, key, when_missing);
+    }
+  }
+  context.using_report_level = Settings_GetReportLevel(settings, 0.0);
+  context.update_source.Set(ReadUpdateSource(settings));
+  context.active_server_name.Set(EnsureUtf8(Json_GetString(settings, kActiveServerKey)));
+  context.start_count = std::min(Json_GetInt(settings, kStartCountKey, 0), INT32_MAX - 1) + 1;
+}
+
+// False when the file holds no settings.
+bool ReadSettingsFile(const std::wstring& path) {
+  SettingsFile& file = TheSettingsFile();
+  const ExclusiveLock loading(file.lock);
+  file.path = path;
+  Json_LoadFile(file.document, path);
+  if (!file.document.IsObject()) return false;
+  ReadSettings(file.document, TheAddinContext());
+  return true;
+}
+
+// The caller holds the file's lock.
+bool WriteSettingsFile(SettingsFile& file) {
+  const AddinContext& context = TheAddinContext();
+  JsonDocument& document = file.document;
+  const auto set = [&](std::string_view key, JsonValue value) {
+    SetMember(document, key, std::move(value), document.GetAllocator());
+  };
+
+  if (!document.IsObject()) document.SetObject();
+  for (const auto& setting : kUpdateSettings)
+    set(setting.key, JsonValue((context.*setting.value).load()));
+  set(kReportLevelKey, JsonValue(context.using_report_level.load()));
+  for (const auto& setting : kServiceSettings)
+    set(setting.key, JsonValue((context.*setting.value).load()));
+  set(kStartCountKey, JsonValue(context.start_count.load()));
+  if (const ServerProfile* const active = context.active_profile) {
+    set(kActiveServerKey, JsonValue(active->Name(), document.GetAllocator()));
+  }
+  return SaveConfigFile(file.path, document);
+}
+
+}  // namespace
+
+void Settings_Load(const std::wstring& path, const WebServerStarter& start_web_server) {
+  if (!ReadSettingsFile(path)) return;
+  const AddinContext& context = TheAddinContext();
+  if (const std::string name = context.active_server_name.Get(); !name.empty()) {
+    ServerList_Activate(name, SaveSettings::No);
+  }
+  Settings_Save();
+  if (context.web_server_autostart != 0 && start_web_server) start_web_server();
+}
+
+bool Settings_Save() {
+  SettingsFile& file = TheSettingsFile();
+  const ExclusiveLock saving(file.lock);
+  return WriteSettingsFile(file);
+}
+
+bool Settings_Change(std::string_view key, int32_t value) {
+  const IntegerSetting* const setting = FindSetting(key);
+  if (!setting) return true;
+
+  SettingsFile& file = TheSettingsFile();
+  const ExclusiveLock saving(file.lock);
+  std::atomic<int32_t>& current = TheAddinContext().*setting->value;
+  const int32_t before = current.exchange(value);
+  if (WriteSettingsFile(file)) return true;
+  current = before;
+  return false;
+}
+
+double Settings_GetReportLevel(const JsonValue& settings, double fallback) {
+  const JsonValue* const level = FindMember(settings, kReportLevelKey);
+  if (!level) return fallback;
+  if (level->IsNumber()) return level->GetDouble();
+  if (level->IsBool()) return level->GetBool() ? 1.0 : 0.0;
+  const bool is_numeral = level->IsString() && std::ranges::any_of(StringOf(*level), IsDigit);
+  return is_numeral ? LeadingDouble(StringOf(*level)) : fallback;
+}
+
+}  // namespace quorvanta

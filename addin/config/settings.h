@@ -1,0 +1,30 @@
+// The settings file, which keeps the settings of AddinContext from one opening to the next.
+// Members that the add-in does not know survive every save. Any thread may call these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/text/json.h"
+
+namespace quorvanta {
+
+// The local web server lies in a higher room, so whoever loads the settings says how to start it.
+using WebServerStarter = std::function<void()>;
+
+// Reads the file, counts this opening in it, and starts the web server when it asks for that. A
+// file that does not hold a JSON object changes no setting and is left untouched.
+void Settings_Load(const std::wstring& path, const WebServerStarter& start_web_server = {});
+
+// False, with a message in the error list, when the file could not be written.
+bool Settings_Save();
+
+// Changes and saves one of the settings that the configuration page may change. Any other key does
+// nothing. False when the file could not be written; the setting then keeps its value.
+[[nodiscard]] bool Settings_Change(std::string_view key, int32_t value);
+
+double Settings_GetReportLevel(const JsonValue& settings, double fallback);
+
+}  // namespace quorvanta
