@@ -1,9 +1,13 @@
 // What Excel calls to open the add-in and to keep it informed.
 
+#include "addin/config/addin_context.h"
+#include "addin/config/config.h"
 #include "addin/excel/async_call.h"
 #include "addin/excel/excel_api.h"
+#include "addin/excel/xloper_text.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/system/module.h"
+#include "webui/routes/web_server.h"
 #include "xll/registration.h"
 
 namespace quorvanta {
@@ -15,6 +19,10 @@ void Open() {
   PinThisModule();
 
   const ExcelValue addin_path = CallExcel(xlGetName);
+  TheAddinContext().addin_path.Set(XlOper_ToWString(addin_path));
+
+  // Whatever is wrong with the configuration, the user needs the menu to put it right.
+  RunGuarded([] { Config_Load(WebServer_EnsureStarted); });
   RegisterWithExcel(addin_path);
 }
 

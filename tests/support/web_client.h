@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/system/http_connection.h"
+#include "foundation/text/json.h"
+
+namespace quorvanta::test {
+
+struct ListedError {
+  int count = 0;
+  std::vector<std::string> cells;  // "[Book1]Sheet1!R1C1"
+};
+
+// Talks to the local web server of the loaded add-in, as its pages do. Any thread may call it. Make
+// it before the add-in is opened: it has the settings start the server on a free port.
+//
+//   WebClient web;
+//   StandInExcel excel;
+//   EXPECT_EQ(web.Statistic("callcount_pinboard"), 0);
+class WebClient {
+ public:
+  WebClient();
+
+  // For a server that is running already. Leaves the settings alone.
+  explicit WebClient(uint16_t port) : port_(port) {}
+
+  uint16_t Port() const { return port_; }
+
+  // `headers` are whole lines.
+  HttpResponse Get(std::string_view target, const std::vector<std::wstring>& headers = {}) const;
+  HttpResponse Post(std::string_view target, std::string_view body,
+                    const std::vector<std::wstring>& headers = {}) const;
+
+  // Posts a text to an address of "/setconfig", and gives the status.
+  int SetConfig(std::string_view address, std::string_view value) const;
+
+  // The "data" member of a JSON route. This and those below throw when the route gives none.
+  JsonDocument Data(std::string_view target) const;
+
+  // A counter of "/excelstats.json" by its path, "pinboards/sales.today/cache" for example. 0 when
+  // it is not there.
+  int64_t Statistic(std::string_view path) const;
+
+  // The error list, by message.
+  std::map<std::string, ListedError> Errors() const;
+
+  // How often the message has been recorded.
+  int ErrorCount(const std::string& message) const { return Errors()[message].count; }
+
+ private:
+  HttpResponse Exchange(const HttpRequest& request) const;
+
+  uint16_t port_;
+};
+
+}  // namespace quorvanta::test

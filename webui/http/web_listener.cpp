@@ -1,0 +1,125 @@
+#include "webui/http/web_listener.h"
+
+#include <tuple>
+
+#include "foundation/sync/thread.h"
+#include "foundation/system/exception_barrier.h"
+#include "foundation/system/socket.h"
+#include "protocol/diagnostics/flow_error.h"
+
+// After the Windows headers, which it needs.
+#include <ws2tcpip.h>
+
+namespace quorvanta {
+namespace {
+
+constexpr uint32_t kAcceptFailedFlow = 0x41A285CA;
+constexpr Milliseconds kPauseAfterFailedAccept{100};
+constexpr int kPortAttempts = 10;
+
+// A socket for each address, because a dual-stack one can listen on only one of them.
+struct WebListener {
+  SocketHandle ipv4;
+  SocketHandle ipv6;  // Empty on a computer without IPv6.
+  uint16_t port = 0;
+};
+
+template <typename Address>
+SocketHandle ListenOn(int family, const Address& address) {
+  SocketHandle socket = OpenSocket(family, SOCK_STREAM);
+  // Without exclusive use, another program could bind the port too and be sent the passwords.
+  const bool listening =
+      socket && SetSocketOption(socket.Get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, BOOL{TRUE}) &&
+      bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      listen(socket.Get(), SOMAXCONN) == 0;
+  if (!listening) socket.Reset();
+  return socket;
+}
+
+bool PortWasTaken() { return WSAGetLastError() == WSAEADDRINUSE || WSAGetLastError() == WSAEACCES; }
+
+std::optional<WebListener> ListenOnBothAddresses(uint16_t port) {
+  sockaddr_in ipv4{.sin_family = AF_INET, .sin_port = htons(port)};
+  ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  WebListener listener{.ipv4 = ListenOn(AF_INET, ipv4)};
+  int size = sizeof ipv4;
+  if (!listener.ipv4 ||
+      getsockname(listener.ipv4.Get(), reinterpret_cast<sockaddr*>(&ipv4), &size) != 0) {
+    return std::nullopt;
+  }
+  listener.port = ntohs(ipv4.sin_port);
+
+  const sockaddr_in6 ipv6{
+      .sin6_family = AF_INET6, .sin6_port = ipv4.sin_port, .sin6_addr = in6addr_loopback};
+  listener.ipv6 = ListenOn(AF_INET6, ipv6);
+  // Browsers try IPv6 first for "localhost", so they would reach whoever holds the port there.
+  if (!listener.ipv6 && PortWasTaken()) return std::nullopt;
+  return listener;
+}
+
+// A port that the system chose as free for IPv4 may be taken for IPv6.
+std::optional<WebListener> Listen(uint16_t port) {
+  for (int attempt = 1;; ++attempt) {
+    std::optional<WebListener> listener = ListenOnBothAddresses(port);
+    if (listener || port != 0 || !PortWasTaken() || attempt == kPortAttempts) return listener;
+  }
+}
+
+std::string PeerAddress(SOCKET socket) {
+  sockaddr_storage storage{};
+  auto* const address = reinterpret_cast<sockaddr*>(&storage);
+  int size = sizeof storage;
+  char text[NI_MAXHOST] = "";
+  if (getpeername(socket, address, &size) == 0) {
+    getnameinfo(address, size, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
+  }
+  return text;
+}
+
+void WebServer_ConnectionThreadProc(WebConnection& connection) {
+  connection.WebServer_ServeConnection();
+}
+
+void ServeOnNewThread(SocketHandle socket, const std::shared_ptr<const WebService>& service) {
+  SetHandleInformation(reinterpret_cast<HANDLE>(socket.Get()), HANDLE_FLAG_INHERIT, 0);
+  if (!SetNonBlocking(socket.Get())) return;
+  std::string peer = PeerAddress(socket.Get());
+  const auto connection =
+      std::make_shared<WebConnection>(std::move(socket), std::move(peer), service);
+  // Without a thread the connection closes here, which is all that its peer can be told.
+  std::ignore = StartThread([connection] { WebServer_ConnectionThreadProc(*connection); });
+}
+
+[[noreturn]] void WebServer_ListenThreadProc(SOCKET listening,
+                                             const std::shared_ptr<const WebService>& service) {
+  for (;;) {
+    RunGuarded([&] {
+      if (SocketHandle socket{accept(listening, nullptr, nullptr)}) {
+        ServeOnNewThread(std::move(socket), service);
+      } else {
+        RSFlow_ErrorWsa(kAcceptFailedFlow);
+        SleepFor(kPauseAfterFailedAccept);
+      }
+    });
+  }
+}
+
+bool AcceptOnNewThread(SocketHandle socket, const std::shared_ptr<const WebService>& service) {
+  const auto owner = std::make_shared<SocketHandle>(std::move(socket));
+  return StartThread([owner, service] { WebServer_ListenThreadProc(owner->Get(), service); });
+}
+
+}  // namespace
+
+std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router, const WebLimits& limits) {
+  std::optional<WebListener> listener = Listen(port);
+  if (!listener) return std::nullopt;
+
+  const auto service =
+      std::make_shared<const WebService>(WebService{std::move(router), limits, listener->port});
+  if (!AcceptOnNewThread(std::move(listener->ipv4), service)) return std::nullopt;
+  if (listener->ipv6 && !AcceptOnNewThread(std::move(listener->ipv6), service)) return std::nullopt;
+  return listener->port;
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "webui/http/web_connection.h"
+
+namespace quorvanta {
+
+// Serves HTTP on a port of both loopback addresses until the process ends, with a thread for each
+// address and each connection. Port 0 lets the system choose. Gives the port, which already takes
+// connections; or nothing, with the reason in WSAGetLastError.
+std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router,
+                                         const WebLimits& limits = {});
+
+}  // namespace quorvanta

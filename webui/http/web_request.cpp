@@ -1,0 +1,89 @@
+#include "webui/http/web_request.h"
+
+#include "foundation/text/ascii.h"
+#include "foundation/text/encodings.h"
+#include "foundation/text/number_text.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr std::string_view kEndOfHead = "\r\n\r\n";
+constexpr size_t kShortestRequest = 21;
+
+WebMethod MethodOf(std::string_view word) {
+  if (word == "GET") return WebMethod::Get;
+  if (word == "POST") return WebMethod::Post;
+  if (word == "OPTIONS") return WebMethod::Options;
+  if (word == "PUT") return WebMethod::Put;
+  return WebMethod::Other;
+}
+
+std::string_view TakeLine(std::string_view& text) {
+  const std::string_view line = TakeField(text, "\r\n");
+  text = TrimmedLeft(text);
+  return line;
+}
+
+void ParseQuery(WebRequest& request) {
+  if (request.path.starts_with('?')) return;
+  std::string_view query = Before(After(request.path, "?"), "#");
+  while (!query.empty()) {
+    const std::string_view item = TakeField(query, "&");
+    request.query.emplace_back(Before(item, "="), UrlDecoded(After(item, "=")));
+  }
+}
+
+}  // namespace
+
+const std::string* WebRequest::FindHeader(std::string_view name) const {
+  const auto found = headers.find(name);
+  return found == headers.end() ? nullptr : &found->second;
+}
+
+WebRequest WebRequest_ParseHead(std::string_view head) {
+  WebRequest request;
+  std::string_view request_line = TakeLine(head);
+  request.method = MethodOf(TakeField(request_line, " "));
+  request.path = TakeField(request_line, " ");
+  ParseQuery(request);
+
+  while (!head.empty()) {
+    const std::string_view line = TakeLine(head);
+    request.headers[LowerCased(Before(line, ":"))] = TrimmedLeft(After(line, ":"));
+  }
+  return request;
+}
+
+size_t WebRequest_GetContentLength(const WebRequest& request) {
+  const std::string* const length = request.FindHeader("content-length");
+  return length ? static_cast<size_t>(std::max<int64_t>(LeadingInt64(*length), 0)) : 0;
+}
+
+std::optional<WebRequest> WebRequestReader::Next() {
+  if (!awaiting_body_) awaiting_body_ = TakeHead();
+  if (!awaiting_body_ || !WebRequest_ReadBody(*awaiting_body_)) return std::nullopt;
+  return std::exchange(awaiting_body_, std::nullopt);
+}
+
+std::optional<WebRequest> WebRequestReader::TakeHead() {
+  if (input_.size() < kShortestRequest) return std::nullopt;
+  const size_t end = input_.find(kEndOfHead, std::max<size_t>(searched_, 1));
+  if (end == std::string::npos) {
+    searched_ = input_.size() - (kEndOfHead.size() - 1);
+    return std::nullopt;
+  }
+  WebRequest request = WebRequest_ParseHead(std::string_view(input_).substr(0, end));
+  input_.erase(0, end + kEndOfHead.size());
+  searched_ = 0;
+  return request;
+}
+
+bool WebRequestReader::WebRequest_ReadBody(WebRequest& request) {
+  const size_t length = WebRequest_GetContentLength(request);
+  if (input_.size() < length) return false;
+  request.body = input_.substr(0, length);
+  input_.erase(0, length);
+  return true;
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "webui/http/web_request.h"
+
+namespace quorvanta {
+
+inline constexpr int kHttpOk = 200;
+inline constexpr int kHttpBadRequest = 400;
+inline constexpr int kHttpNotFound = 404;
+inline constexpr int kHttpMethodNotAllowed = 405;
+
+struct WebResponse {
+  int status = kHttpOk;      // 0 or less is sent as 200.
+  std::string content_type;  // Empty is sent as "application/json".
+  std::string body;
+};
+
+// The status line and the header lines, with the empty line that ends them.
+std::string WebResponse_BuildHead(const WebResponse& response);
+
+// Answers a request, or leaves it without any response. Runs on many connection threads at once.
+using WebRouter = std::function<std::optional<WebResponse>(const WebRequest&)>;
+
+}  // namespace quorvanta

@@ -1,0 +1,66 @@
+#include "webui/routes/router.h"
+
+#include "addin/config/config.h"
+#include "addin/config/error_list.h"
+#include "foundation/text/ascii.h"
+#include "webui/routes/set_config.h"
+#include "webui/routes/statistics.h"
+#include "webui/routes/web_pages.h"
+
+namespace quorvanta {
+namespace {
+
+using Answer = std::optional<WebResponse>;
+
+constexpr std::string_view kPagePrefix = "/rr/";
+constexpr std::string_view kEndOfPath = "?#&";
+
+// A route that is read. Any other method than GET is answered without the document.
+template <std::string (*ToJson)()>
+Answer Document(const WebRequest& request) {
+  if (request.method != WebMethod::Get) return WebResponse();
+  return WebResponse{.content_type = "text/javascript", .body = ToJson()};
+}
+
+// A route that is posted to and answers with a status alone. Any other method gets no response.
+template <int (*Apply)(std::string_view body)>
+Answer Change(const WebRequest& request) {
+  if (request.method != WebMethod::Post) return std::nullopt;
+  return WebResponse{.status = Apply(request.body)};
+}
+
+// It takes only POST, and has nothing to say to that.
+Answer SingleServer(const WebRequest& request) {
+  if (request.method == WebMethod::Post) return std::nullopt;
+  return WebResponse{.status = kHttpMethodNotAllowed};
+}
+
+std::string ConfigForPage() { return Config_ToJson(WrapInData::Yes); }
+
+struct Route {
+  std::string_view path;
+  Answer (*answer)(const WebRequest&);
+};
+
+constexpr Route kRoutes[] = {
+    {"/excelconfig.json", Document<ConfigForPage>},
+    {"/setconfig", Change<Config_SetFromJson>},
+    {"/singleserver.json", SingleServer},
+    {"/excelstats.json", Document<ExcelStats_ToJson>},
+    {"/excelerrors.json", Document<ExcelErrors_ToJson>},
+};
+
+}  // namespace
+
+Answer RouteRequest(const WebRequest& request) {
+  const std::string_view path = Before(request.path, kEndOfPath);
+  if (request.method == WebMethod::Get && StartsWithNoCase(path, kPagePrefix)) {
+    return WebPages_Serve(path.substr(kPagePrefix.size()));
+  }
+  for (const Route& route : kRoutes) {
+    if (EqualsNoCase(path, route.path)) return route.answer(request);
+  }
+  return WebResponse{.status = kHttpBadRequest};
+}
+
+}  // namespace quorvanta
