@@ -94,6 +94,8 @@ double ZarnLibField_GetDouble(const ZarnField& field, double fallback) {
       return fallback;
     case FieldType::Double:
       return NumberIn<double>(field);
+    case FieldType::Int64:
+      return static_cast<double>(NumberIn<int64_t>(field));
     case FieldType::Text:
       if (field.data.empty() || field.data.size() > kLongestNumberText) return fallback;
       return LeadingDouble(AsText(field.data));
