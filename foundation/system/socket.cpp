@@ -38,6 +38,16 @@ SocketHandle OpenSocket(int family, int type) {
   return SocketHandle(WSASocketW(family, type, 0, nullptr, 0, kFlags));
 }
 
+sockaddr_in LoopbackIpv4(uint16_t port) {
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
+sockaddr_in6 LoopbackIpv6(uint16_t port) {
+  return {.sin6_family = AF_INET6, .sin6_port = htons(port), .sin6_addr = in6addr_loopback};
+}
+
 bool SetNonBlocking(SOCKET socket) {
   u_long on = 1;
   return ioctlsocket(socket, FIONBIO, &on) == 0;

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "foundation/system/clock.h"
 #include "foundation/system/unique_handle.h"
+
+// After the Windows headers, which it needs.
+#include <ws2tcpip.h>
 
 namespace quorvanta {
 
@@ -15,6 +19,9 @@ namespace quorvanta {
 
 // Starts Winsock and makes a socket that child processes do not inherit. It is empty on failure.
 SocketHandle OpenSocket(int family, int type);
+
+sockaddr_in LoopbackIpv4(uint16_t port);
+sockaddr_in6 LoopbackIpv6(uint16_t port);
 
 bool SetNonBlocking(SOCKET socket);
 

@@ -1,21 +1,157 @@
 #include <gmock/gmock.h>
 
+#include "foundation/system/file.h"
 #include "tests/support/config_files.h"
+#include "tests/support/raw_client.h"
 #include "tests/support/stand_in_excel.h"
 #include "tests/support/web_client.h"
 
 namespace quorvanta::test {
 namespace {
 
-TEST(WebRoutes, Smoke) {
-  WriteProfile("main", {{"localhost:81", "u", "secret"}});
-  WebClient web;
-  StandInExcel excel;
-  EXPECT_EQ(web.SetConfig("server[0].node[0].pass", "other"), 200);
-  EXPECT_THAT(web.Get("/excelconfig.json").body, testing::HasSubstr("o...r"));
-  EXPECT_EQ(web.Statistic("callcount_pinboard"), 0);
-  EXPECT_TRUE(web.Errors().empty());
-  EXPECT_EQ(web.Get("/rr/QuorvantaExcelLog.htm").status, 200);
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class WebRoutes : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteDataFile(L"server_main.json", R"({"uuid":"PROFILE","refserver":"r","node":[
+        {"ip":"first","user":"ann","pass":"sesame","uuid":"NODEA"},{"ip":"second","uuid":"NODEB"}]})");
+    web_.emplace();
+    excel_.emplace();
+  }
+
+  std::string Servers() const { return ToJsonText(web_->Data("/excelconfig.json")["servers"]); }
+
+  // Every byte of the server's answer to a request without headers.
+  std::string RawAnswer(const std::string& method_and_path) const {
+    RawClient client(web_->Port());
+    client.Send(method_and_path + " HTTP/1.1\r\n\r\n");
+    return client.Finish();
+  }
+
+  std::optional<WebClient> web_;
+  std::optional<StandInExcel> excel_;
+};
+
+TEST_F(WebRoutes, ThePathAndTheMethodDecideTheAnswer) {
+  for (const char* document :
+       {"/excelconfig.json", "/EXCELSTATS.JSON?x=1", "/excelerrors.json&x"}) {
+    const HttpResponse response = web_->Get(document);
+    EXPECT_THAT(response.body, StartsWith(R"({"data":{)")) << document;
+    EXPECT_THAT(response.raw_headers, HasSubstr(L"Content-Type: text/javascript")) << document;
+  }
+  const std::pair<const char*, const char*> empty_answers[] = {
+      {"POST /excelconfig.json", "200 OK"},
+      {"GET /singleserver.json", "405 Hmmm"},
+      {"GET /excelconfig.json/", "400 Bad Request"},
+      {"POST /rr/quorvantaexcellog.htm", "400 Bad Request"},
+      {"POST /setconfig", "400 Bad Request"},
+  };
+  for (const auto& [request, status] : empty_answers) {
+    EXPECT_THAT(RawAnswer(request),
+                StartsWith("HTTP/1.1 " + std::string(status) + "\r\nContent-Length: 0\r\n"));
+  }
+  EXPECT_EQ(RawAnswer("GET /setconfig"), "");
+  EXPECT_EQ(RawAnswer("POST /singleserver.json"), "");
+}
+
+TEST_F(WebRoutes, TheConfigurationShowsSettingsAndServersButNoPassword) {
+  JsonDocument config = web_->Data("/excelconfig.json");
+  EXPECT_THAT(std::string(StringOf(config["build"])),
+              ContainsRegex(R"(^\w\w\w .\d \d+ \d\d:\d\d:\d\d$)"));
+  EXPECT_THAT(std::string(StringOf(config["servers"][0]["inifile"])),
+              testing::EndsWith(R"(\Quorvanta\QuorvantaExcel\server_main.json)"));
+  config["build"] = 0;
+  config["servers"][0]["inifile"] = 0;
+  EXPECT_EQ(
+      ToJsonText(config),
+      R"({"build":0,"plevel":240813,"autoupdate":1,"autoupdatedaymask":127,"memorycache":1,)"
+      R"("autocache":1,"dbcache":0,"webserverport":)" +
+          std::to_string(web_->Port()) +
+          R"(,"webserverautostart":1,"servers":[{"name":"main","inifile":0,"uuid":"PROFILE",)"
+          R"("refserver":["r"],"node":[{"ip":"first","user":"ann","pass":"s...e","uuid":"NODEA"},)"
+          R"({"ip":"second","user":"","uuid":"NODEB"}]}]})");
+}
+
+TEST_F(WebRoutes, AnAddressSelectsWhatIsChanged) {
+  const struct {
+    const char* address;
+    int status;
+    const char* effect;  // Null for none.
+  } cases[] = {
+      {"server[0].node[0].ip", 200, R"("ip":"new","user":"ann")"},
+      {"SERVER[profile].Node[nodeb].USER", 200, R"("ip":"second","user":"new")"},
+      {"server[0].node[9].pass", 200, nullptr},
+      {"server[0].node[1].uuid", 200, nullptr},
+      {"server[1].node[0].pass", 400, nullptr},
+      {"server[4294967296].node[0].pass", 400, nullptr},
+      {"server[main].node[0].pass", 400, nullptr},
+      {"server.node[0].pass", 400, nullptr},
+      {"a.b.c.d.e.f.g.h.server[0].node[0].pass", 200, nullptr},
+      {"a.b.c.d.e.f.g.server[0].node[0].pass", 200, R"("pass":"n...w")"},
+      {"server[0].name", 400, R"("name":"new")"},
+      {"", 400, nullptr},
+  };
+  for (const auto& [address, status, effect] : cases) {
+    SCOPED_TRACE(address);
+    const std::string before = Servers();
+    EXPECT_EQ(web_->SetConfig(address, "new"), status);
+    if (effect) {
+      EXPECT_THAT(Servers(), HasSubstr(effect));
+    } else {
+      EXPECT_EQ(Servers(), before);
+    }
+  }
+  EXPECT_THAT(*ReadFileContents(ProfilePath("main")), HasSubstr(R"("ip":"new")"));
+}
+
+TEST_F(WebRoutes, OnlyTheSettingsOfThePageCanBeChanged) {
+  EXPECT_EQ(web_->Post("/setconfig", R"({"addr":"System.AutoCache","value":false})").status, 200);
+  EXPECT_EQ(web_->SetConfig("system.webserverport", "81"), 200);
+  for (const char* address : {"system.updatehost", "system.startcount", "system.autoupdate.x"}) {
+    EXPECT_EQ(web_->SetConfig(address, "424242"), 200);
+  }
+  const std::string settings = *ReadFileContents(SettingsPath());
+  EXPECT_THAT(settings, HasSubstr(R"("autocache":0)"));
+  EXPECT_THAT(settings, HasSubstr(R"("webserverport":81,)"));
+  EXPECT_THAT(settings, Not(HasSubstr("424242")));
+}
+
+TEST_F(WebRoutes, ANewServerBecomesActiveAndItsNameIsThenTaken) {
+  constexpr std::string_view kForm =
+      R"({"addr":"server[*new*]","value":{"profile":"x","name":"café €","ip":"h"}})";
+  EXPECT_EQ(web_->Post("/setconfig", kForm).status, 200);
+  const std::string servers = Servers();
+  EXPECT_THAT(servers, HasSubstr(R"(server_café €.json","active":1)"));
+  EXPECT_TRUE(FileExists(ProfilePath("café €")));
+
+  EXPECT_EQ(web_->Post("/setconfig", kForm).status, 400);
+  EXPECT_EQ(Servers(), servers);
+}
+
+TEST_F(WebRoutes, AChangeThatCannotBeSavedIsRefusedAndLogged) {
+  const FileHandle settings = BlockSaves(SettingsPath()), profile = BlockSaves(ProfilePath("main"));
+  const std::string before = web_->Get("/excelconfig.json").body;
+  EXPECT_EQ(web_->SetConfig("system.autocache", "0"), 400);
+  EXPECT_EQ(web_->SetConfig("server[0].node[0].user", "bob"), 400);
+  EXPECT_EQ(web_->Get("/excelconfig.json").body, before);
+  EXPECT_THAT(web_->Errors(), testing::IsSupersetOf({testing::Key(HasSubstr("config.json")),
+                                                     testing::Key(HasSubstr("server_main.json"))}));
+}
+
+TEST_F(WebRoutes, OtherWebSitesCanNeitherChangeNorReadAnything) {
+  constexpr std::string_view kTheft = R"({"addr":"server[0].node[0].ip","value":"evil.test"})";
+  const std::wstring port = std::to_wstring(web_->Port());
+  EXPECT_EQ(web_->Post("/setconfig", kTheft, {L"Origin: http://evil.test"}).status, 400);
+  const HttpResponse rebound = web_->Get("/excelconfig.json", {L"Host: evil.test:" + port});
+  EXPECT_EQ(rebound.status, 400);
+  EXPECT_EQ(rebound.body, "");
+  EXPECT_THAT(Servers(), Not(HasSubstr("evil")));
+
+  EXPECT_EQ(web_->Post("/setconfig", kTheft, {L"Origin: http://localhost:" + port}).status, 200);
 }
 
 }  // namespace

@@ -51,4 +51,15 @@ void WriteSettings(std::string_view json_object) {
   Write(SettingsPath(), ToJsonText(settings));
 }
 
+void WriteDataFile(const std::wstring& name, std::string_view text) {
+  Write(DataFolder() + name, text);
+}
+
+FileHandle BlockSaves(const std::wstring& path) {
+  FileHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) throw std::runtime_error("cannot open " + WideToUtf8(path));
+  return file;
+}
+
 }  // namespace quorvanta::test

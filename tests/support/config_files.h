@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/system/unique_handle.h"
+
 namespace quorvanta::test {
 
 struct TestNode {
@@ -22,5 +24,11 @@ void WriteProfile(std::string_view name, const std::vector<TestNode>& nodes);
 
 // Adds the members of a JSON object to the settings file, or replaces them in it.
 void WriteSettings(std::string_view json_object);
+
+// Any file of the data folder, by its name.
+void WriteDataFile(const std::wstring& name, std::string_view text);
+
+// While the handle is open the file can be read, but every save of it fails.
+[[nodiscard]] FileHandle BlockSaves(const std::wstring& path);
 
 }  // namespace quorvanta::test

@@ -23,8 +23,7 @@ constexpr uint16_t kHighestPort = 30'000;
 uint16_t ClaimFreePort() {
   for (;;) {
     const auto port = static_cast<uint16_t>(RSRandomInRange(0, kLowestPort, kHighestPort));
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = LoopbackIpv4(port);
     const auto binds = [&](const SocketHandle& socket) {
       if (!socket) throw std::runtime_error("no socket");
       return bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;

@@ -7,9 +7,6 @@
 #include "foundation/system/socket.h"
 #include "protocol/diagnostics/flow_error.h"
 
-// After the Windows headers, which it needs.
-#include <ws2tcpip.h>
-
 namespace quorvanta {
 namespace {
 
@@ -39,8 +36,7 @@ SocketHandle ListenOn(int family, const Address& address) {
 bool PortWasTaken() { return WSAGetLastError() == WSAEADDRINUSE || WSAGetLastError() == WSAEACCES; }
 
 std::optional<WebListener> ListenOnBothAddresses(uint16_t port) {
-  sockaddr_in ipv4{.sin_family = AF_INET, .sin_port = htons(port)};
-  ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in ipv4 = LoopbackIpv4(port);
   WebListener listener{.ipv4 = ListenOn(AF_INET, ipv4)};
   int size = sizeof ipv4;
   if (!listener.ipv4 ||
@@ -49,9 +45,7 @@ std::optional<WebListener> ListenOnBothAddresses(uint16_t port) {
   }
   listener.port = ntohs(ipv4.sin_port);
 
-  const sockaddr_in6 ipv6{
-      .sin6_family = AF_INET6, .sin6_port = ipv4.sin_port, .sin6_addr = in6addr_loopback};
-  listener.ipv6 = ListenOn(AF_INET6, ipv6);
+  listener.ipv6 = ListenOn(AF_INET6, LoopbackIpv6(listener.port));
   // Browsers try IPv6 first for "localhost", so they would reach whoever holds the port there.
   if (!listener.ipv6 && PortWasTaken()) return std::nullopt;
   return listener;

@@ -1,0 +1,125 @@
+#include "webui/http/web_listener.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+
+#include "foundation/system/socket.h"
+#include "tests/support/raw_client.h"
+#include "tests/support/waiting.h"
+
+namespace quorvanta::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+constexpr std::string_view kUnfinishedHead = "POST /echo HTTP/1.1\r\nContent-Le";
+constexpr std::string_view kUnfinishedBody =
+    "POST /echo HTTP/1.1\r\nContent-Length: 999999\r\n\r\n";
+
+std::atomic<int> routed = 0;
+
+std::optional<WebResponse> Echo(const WebRequest& request) {
+  ++routed;
+  if (request.path == "/throw") throw std::runtime_error("the route failed");
+  return WebResponse{.body = request.body};
+}
+
+uint16_t StartEcho(const WebLimits& limits = {}) {
+  return StartWebListener(0, Echo, limits).value();
+}
+
+std::string Post(const std::string& body) {
+  return "POST /echo HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
+}
+
+template <typename Address>
+SocketHandle BindShared(int family, const Address& address) {
+  SocketHandle socket = OpenSocket(family, SOCK_STREAM);
+  SetSocketOption(socket.Get(), SOL_SOCKET, SO_REUSEADDR, BOOL{TRUE});
+  if (bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket.Get(), 1) != 0) {
+    socket.Reset();
+  }
+  return socket;
+}
+
+TEST(WebListener, AnswersRequestsThatArriveTogetherOnBothLoopbackAddresses) {
+  const uint16_t port = StartEcho();
+  RawClient stalled(port);
+  stalled.Send(kUnfinishedBody);
+  for (const int family : {AF_INET, AF_INET6}) {
+    RawClient client(port, family);
+    client.Send(Post("first") + Post("second"));
+    EXPECT_THAT(client.Finish(), AllOf(HasSubstr("\r\n\r\nfirstHTTP/1.1 200"), EndsWith("second")));
+  }
+}
+
+TEST(WebListener, CarriesABodyLargerThanEverySocketBuffer) {
+  std::string body;
+  while (body.size() < 8'000'000) body += std::to_string(body.size());
+  RawClient client(StartEcho());
+  client.Send(Post(body));
+  EXPECT_TRUE(client.Finish().ends_with(body));
+}
+
+TEST(WebListener, OutlivesBrokenBodiesAndFailingRoutes) {
+  const uint16_t port = StartEcho();
+  RawClient broken(port), failing(port), sound(port);
+  broken.Send(std::string(kUnfinishedBody) + "{}");
+  EXPECT_EQ(broken.Finish(), "");
+  EXPECT_EQ(routed, 0);
+
+  failing.Send("GET /throw HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(failing.ReadUntilClosed(), "");
+  sound.Send(Post("still here"));
+  EXPECT_THAT(sound.Finish(), EndsWith("still here"));
+}
+
+TEST(WebListener, EachLimitEndsAConnection) {
+  const std::string filler(2000, 'x');
+  const std::pair<WebLimits, std::string> cases[] = {
+      {{.between_requests = 50ms}, ""},
+      {{.within_request = 50ms}, std::string(kUnfinishedHead)},
+      {{.within_request = 50ms}, std::string(kUnfinishedBody)},
+      {{.request_bytes = 1000}, std::string(kUnfinishedHead) + filler},
+      {{.request_bytes = 1000}, std::string(kUnfinishedBody) + filler},
+  };
+  for (const auto& [limits, bytes] : cases) {
+    RawClient client(StartEcho(limits));
+    client.Send(bytes);
+    EXPECT_EQ(client.ReadUntilClosed(), "") << bytes;
+  }
+  EXPECT_EQ(routed, 0);
+
+  RawClient busy(StartEcho({.lifetime = 200ms}));
+  EXPECT_TRUE(Eventually([&] { return !busy.Send(Post("")); }));
+}
+
+TEST(WebListener, GivesUpOnAPeerThatDoesNotRead) {
+  const WebRouter flood = [](const WebRequest&) {
+    return WebResponse{.body = std::string(32'000'000, 'x')};
+  };
+  RawClient deaf(StartWebListener(0, flood, {.blocked_send = 100ms}).value());
+  EXPECT_TRUE(Eventually([&] { return !deaf.Send(Post("")); }));
+}
+
+TEST(WebListener, SharesItsPortWithNobody) {
+  const uint16_t port = StartEcho();
+  EXPECT_FALSE(BindShared(AF_INET, LoopbackIpv4(port)));
+  EXPECT_FALSE(BindShared(AF_INET6, LoopbackIpv6(port)));
+  EXPECT_FALSE(StartWebListener(port, Echo));
+
+  const SocketHandle squatter = BindShared(AF_INET6, LoopbackIpv6(0));
+  sockaddr_in6 taken{};
+  int size = sizeof taken;
+  ASSERT_EQ(getsockname(squatter.Get(), reinterpret_cast<sockaddr*>(&taken), &size), 0);
+  EXPECT_FALSE(StartWebListener(ntohs(taken.sin6_port), Echo));
+}
+
+}  // namespace
+}  // namespace quorvanta::test

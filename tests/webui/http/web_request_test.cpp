@@ -1,0 +1,75 @@
+#include "webui/http/web_request.h"
+
+#include <gmock/gmock.h>
+
+#include "webui/http/request_origin.h"
+#include "webui/http/web_response.h"
+
+namespace quorvanta {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+TEST(WebRequest, AHeadGivesItsMethodPathQueryAndHeaders) {
+  const WebRequest request = WebRequest_ParseHead(
+      "PUT /a?x%41=b%20c&y=d+e=f#z=1 HTTP/1.1\r\nX-Twice: 1\r\nContent-Type:  "
+      "t;n:v\nx-TWICE:2\r\n\r\n");
+  EXPECT_EQ(request.method, WebMethod::Put);
+  EXPECT_EQ(request.path, "/a?x%41=b%20c&y=d+e=f#z=1");
+  EXPECT_THAT(request.query, ElementsAre(Pair("x%41", "b c"), Pair("y", "d e=f")));
+  EXPECT_THAT(request.headers, ElementsAre(Pair("content-type", "t;n:v"), Pair("x-twice", "2")));
+  EXPECT_EQ(WebRequest_ParseHead("get /a HTTP/1.1").method, WebMethod::Other);
+}
+
+TEST(WebRequestReader, FindsTheSameRequestsWhereverTheBytesAreCut) {
+  constexpr std::string_view kStream =
+      "POST /one HTTP/1.1\r\nContent-Length: 8\r\n\r\nab\r\n\r\ncd"
+      "POST /two HTTP/1.1\r\nContent-Length: -5\r\n\r\n"
+      "GET /three HTTP/1.1\r\n\r\n"
+      "POST /never HTTP/1.1\r\nContent-Length: 4294967298\r\n\r\nabc";
+  for (size_t piece = 1; piece <= kStream.size(); ++piece) {
+    WebRequestReader reader;
+    std::vector<std::string> found;
+    for (size_t at = 0; at < kStream.size(); at += piece) {
+      reader.Append(kStream.substr(at, piece));
+      while (const auto request = reader.Next()) found.push_back(request->path + request->body);
+    }
+    ASSERT_THAT(found, ElementsAre("/oneab\r\n\r\ncd", "/two", "/three")) << piece;
+  }
+}
+
+TEST(RequestOrigin, OnlyThisServersOwnPagesAndProgramsAreLetIn) {
+  const auto is_foreign = [](const std::string& header) {
+    return IsFromForeignPage(WebRequest_ParseHead("GET / HTTP/1.1\r\n" + header), 8123);
+  };
+  for (const char* own : {"", "Host: LOCALHOST", "Host: 127.0.0.1:8123", "Host: [::1]:8123",
+                          "Origin: http://localhost:8123", "Origin: http://[::1]:8123"}) {
+    EXPECT_FALSE(is_foreign(own)) << own;
+  }
+  for (const char* foreign :
+       {"Host:", "Host: evil.test:8123", "Host: localhost.evil.test", "Host: 127.0.0.10",
+        "Host: localhost:1@evil.test", "Origin: null", "Origin: http://localhost",
+        "Origin: http://localhost:81234", "Origin: https://localhost:8123",
+        "Host: localhost:8123\r\nOrigin: http://evil.test:8123"}) {
+    EXPECT_TRUE(is_foreign(foreign)) << foreign;
+  }
+}
+
+TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCaching) {
+  const std::pair<WebResponse, std::string> cases[] = {
+      {{0, "", "{}"}, "200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\n"},
+      {{200, "text/html", ""}, "200 OK\r\nContent-Length: 0\r\n"},
+      {{404}, "404 Not Found\r\nContent-Length: 0\r\n"},
+      {{405}, "405 Hmmm\r\nContent-Length: 0\r\n"},
+  };
+  for (const auto& [response, start] : cases) {
+    EXPECT_EQ(WebResponse_BuildHead(response),
+              "HTTP/1.1 " + start +
+                  "Cache-Control: no-store, no-cache, must-revalidate, max-age=0, s-maxage=0, "
+                  "proxy-revalidate\r\nPragma: no-cache\r\nExpires: -1\r\n\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace quorvanta
