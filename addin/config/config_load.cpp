@@ -1,5 +1,6 @@
 #include "addin/config/addin_context.h"
 #include "addin/config/config.h"
+#include "addin/config/profile_edits.h"
 #include "addin/config/server_list.h"
 #include "foundation/system/environment.h"
 #include "foundation/system/unique_handle.h"
@@ -33,7 +34,7 @@ std::vector<std::wstring> ListProfileFiles(const std::wstring& folder) {
 
 ServerProfile& LoadProfile(const std::wstring& path) {
   if (ServerProfile* const known = ServerList_FindByPath(path)) {
-    known->LoadJson();
+    ServerProfile_Reload(*known);
     return *known;
   }
   auto profile = std::make_unique<ServerProfile>(ProfileContents{.path = path});

@@ -123,6 +123,11 @@ bool ServerProfile_ApplySetConfig(ServerProfile& profile, std::string_view key,
   return true;
 }
 
+void ServerProfile_Reload(ServerProfile& profile) {
+  const ExclusiveLock editing(edit_lock);
+  profile.LoadJson();
+}
+
 bool IsNodeKey(std::string_view key) {
   return EqualsNoCase(key, "ip") || EqualsNoCase(key, "user") || EqualsNoCase(key, "pass");
 }

@@ -1,4 +1,4 @@
-// The changes that the configuration page makes to server profiles. Any thread may call these; they
+// The changes to server profiles that are in the server list. Any thread may call these; they
 // run one at a time. Keys are compared without regard to case. A change that is refused, or whose
 // profile file cannot be written, leaves the profiles as they were.
 #pragma once
@@ -25,6 +25,9 @@ inline constexpr std::string_view kNewProfileKey = "*new*";
 //   "*new*"               a JSON object of the above; saved, and the profile becomes active
 bool ServerProfile_ApplySetConfig(ServerProfile& profile, std::string_view key,
                                   std::string_view value);
+
+// Replaces the profile by what its file holds now.
+void ServerProfile_Reload(ServerProfile& profile);
 
 // True for "ip", "user" and "pass".
 bool IsNodeKey(std::string_view key);

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
 
 #include "foundation/system/clock.h"
-#include "foundation/system/unique_handle.h"
+#include "foundation/system/win32.h"
 #include "webui/http/web_response.h"
 
 namespace quorvanta {
@@ -27,38 +24,8 @@ struct WebService {
   uint16_t port;
 };
 
-// One accepted connection, which serves request after request. Belongs to its own thread.
-class WebConnection {
- public:
-  // `socket` is non-blocking, so that no peer can hold the thread beyond the limits.
-  WebConnection(SocketHandle socket, std::string peer, std::shared_ptr<const WebService> service);
-
-  // Returns when the peer has closed or a limit is reached.
-  void WebServer_ServeConnection();
-
- private:
-  struct Abort {
-    int code;
-    const char* reason;
-  };
-
-  // Both are false when the connection is of no more use.
-  bool Receive();
-  bool AnswerCompleteRequests();
-
-  std::optional<WebResponse> Route(const WebRequest& request) const;
-  bool WebConnection_Send(const WebResponse& response);
-
-  TickTime EndOfLife() const;
-  TickTime EndOfSilence() const;
-  std::optional<Abort> BrokenLimit() const;
-
-  const SocketHandle socket_;
-  const std::string peer_;
-  const std::shared_ptr<const WebService> service_;
-  const TickTime start_ = TickClock::now();
-  TickTime last_data_ = start_;
-  WebRequestReader reader_;
-};
+// Serves request after request on an accepted socket, on the calling thread. Returns when the peer
+// has closed or a limit is reached.
+void WebServer_ServeConnection(SOCKET socket, const WebService& service);
 
 }  // namespace quorvanta

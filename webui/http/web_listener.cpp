@@ -1,6 +1,6 @@
 #include "webui/http/web_listener.h"
 
-#include <tuple>
+#include <memory>
 
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
@@ -59,48 +59,30 @@ std::optional<WebListener> Listen(uint16_t port) {
   }
 }
 
-std::string PeerAddress(SOCKET socket) {
-  sockaddr_storage storage{};
-  auto* const address = reinterpret_cast<sockaddr*>(&storage);
-  int size = sizeof storage;
-  char text[NI_MAXHOST] = "";
-  if (getpeername(socket, address, &size) == 0) {
-    getnameinfo(address, size, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
-  }
-  return text;
-}
+using SharedService = std::shared_ptr<const WebService>;
 
-void WebServer_ConnectionThreadProc(WebConnection& connection) {
-  connection.WebServer_ServeConnection();
-}
-
-void ServeOnNewThread(SocketHandle socket, const std::shared_ptr<const WebService>& service) {
-  SetHandleInformation(reinterpret_cast<HANDLE>(socket.Get()), HANDLE_FLAG_INHERIT, 0);
-  if (!SetNonBlocking(socket.Get())) return;
-  std::string peer = PeerAddress(socket.Get());
-  const auto connection =
-      std::make_shared<WebConnection>(std::move(socket), std::move(peer), service);
-  // Without a thread the connection closes here, which is all that its peer can be told.
-  std::ignore = StartThread([connection] { WebServer_ConnectionThreadProc(*connection); });
-}
-
-[[noreturn]] void WebServer_ListenThreadProc(SOCKET listening,
-                                             const std::shared_ptr<const WebService>& service) {
-  for (;;) {
-    RunGuarded([&] {
-      if (SocketHandle socket{accept(listening, nullptr, nullptr)}) {
-        ServeOnNewThread(std::move(socket), service);
-      } else {
-        RSFlow_ErrorWsa(kAcceptFailedFlow);
-        SleepFor(kPauseAfterFailedAccept);
-      }
-    });
-  }
-}
-
-bool AcceptOnNewThread(SocketHandle socket, const std::shared_ptr<const WebService>& service) {
+// The thread owns the socket. When none can be made, the socket is closed.
+bool StartSocketThread(void (*body)(SOCKET, const SharedService&), SocketHandle socket,
+                       const SharedService& service) {
   const auto owner = std::make_shared<SocketHandle>(std::move(socket));
-  return StartThread([owner, service] { WebServer_ListenThreadProc(owner->Get(), service); });
+  return StartThread([=] { body(owner->Get(), service); });
+}
+
+void WebServer_ConnectionThreadProc(SOCKET socket, const SharedService& service) {
+  SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+  WebServer_ServeConnection(socket, *service);
+}
+
+void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) {
+  for (;;) {
+    if (SocketHandle socket{accept(listening, nullptr, nullptr)}) {
+      RunGuarded(
+          [&] { StartSocketThread(WebServer_ConnectionThreadProc, std::move(socket), service); });
+    } else {
+      RSFlow_ErrorWsa(kAcceptFailedFlow);
+      SleepFor(kPauseAfterFailedAccept);
+    }
+  }
 }
 
 }  // namespace
@@ -111,8 +93,10 @@ std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router, const 
 
   const auto service =
       std::make_shared<const WebService>(WebService{std::move(router), limits, listener->port});
-  if (!AcceptOnNewThread(std::move(listener->ipv4), service)) return std::nullopt;
-  if (listener->ipv6 && !AcceptOnNewThread(std::move(listener->ipv6), service)) return std::nullopt;
+  for (SocketHandle* socket : {&listener->ipv4, &listener->ipv6}) {
+    if (*socket && !StartSocketThread(WebServer_ListenThreadProc, std::move(*socket), service))
+      return std::nullopt;
+  }
   return listener->port;
 }
 

@@ -33,6 +33,15 @@ void ParseQuery(WebRequest& request) {
   }
 }
 
+// Moves the body from `input` into the request. False while some of it is still to come.
+bool WebRequest_ReadBody(std::string& input, WebRequest& request) {
+  const size_t length = WebRequest_GetContentLength(request);
+  if (input.size() < length) return false;
+  request.body = input.substr(0, length);
+  input.erase(0, length);
+  return true;
+}
+
 }  // namespace
 
 const std::string* WebRequest::FindHeader(std::string_view name) const {
@@ -61,7 +70,7 @@ size_t WebRequest_GetContentLength(const WebRequest& request) {
 
 std::optional<WebRequest> WebRequestReader::Next() {
   if (!awaiting_body_) awaiting_body_ = TakeHead();
-  if (!awaiting_body_ || !WebRequest_ReadBody(*awaiting_body_)) return std::nullopt;
+  if (!awaiting_body_ || !WebRequest_ReadBody(input_, *awaiting_body_)) return std::nullopt;
   return std::exchange(awaiting_body_, std::nullopt);
 }
 
@@ -76,14 +85,6 @@ std::optional<WebRequest> WebRequestReader::TakeHead() {
   input_.erase(0, end + kEndOfHead.size());
   searched_ = 0;
   return request;
-}
-
-bool WebRequestReader::WebRequest_ReadBody(WebRequest& request) {
-  const size_t length = WebRequest_GetContentLength(request);
-  if (input_.size() < length) return false;
-  request.body = input_.substr(0, length);
-  input_.erase(0, length);
-  return true;
 }
 
 }  // namespace quorvanta

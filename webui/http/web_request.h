@@ -48,7 +48,6 @@ class WebRequestReader {
 
  private:
   std::optional<WebRequest> TakeHead();
-  bool WebRequest_ReadBody(WebRequest& request);
 
   std::string input_;
   size_t searched_ = 0;  // No head ends in so many bytes, so a huge one is not searched again.
