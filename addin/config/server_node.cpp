@@ -14,7 +14,8 @@ constexpr HttpTimeouts kQueryTimeouts{.resolve = 0s, .connect = 60s, .send = 30s
 std::optional<HttpEndpoint> DecodeAddress(std::string_view ip) {
   const std::wstring address = Utf8ToWide(EnsureUtf8(Trimmed(ip)));
   std::optional<HttpUrl> url = ParseHttpUrl(address);
-  if (!url) url = ParseHttpUrl(L"http://" + address);
+  // A second scheme in front of a bad "https://" address could send the password in the clear.
+  if (!url && address.find(L"://") == address.npos) url = ParseHttpUrl(L"http://" + address);
   if (!url) return std::nullopt;
   return url->endpoint;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "addin/config/connection_slots.h"
 #include "addin/config/password.h"
 #include "foundation/system/http_connection.h"
 #include "protocol/diagnostics/unique_id.h"
@@ -32,18 +34,25 @@ class ServerNode {
   const std::optional<HttpEndpoint>& Endpoint() const { return endpoint_; }
   DWORD AddressError() const { return address_error_; }
 
+  // True for the first caller only, so that the error list has the bad address once.
+  bool MarkAddressErrorReported() const { return !address_error_reported_.exchange(true); }
+
   // The whole line. Empty for a node without a user, or whose password cannot be read.
   const std::wstring& AuthorizationHeader() const { return authorization_header_; }
 
   // The road of SQL queries to this node. It leads nowhere when the address does not decode.
   const ZarnLibProxy& Proxy() const { return proxy_; }
 
+  ConnectionSlots& Connections() const { return connections_; }
+
  private:
   const NodeSettings settings_;
   const std::wstring authorization_header_;
   std::optional<HttpEndpoint> endpoint_;
   DWORD address_error_ = ERROR_SUCCESS;
+  mutable std::atomic<bool> address_error_reported_ = false;
   ZarnLibProxy proxy_;
+  mutable ConnectionSlots connections_;
 };
 
 using NodeList = std::vector<std::shared_ptr<const ServerNode>>;

@@ -50,9 +50,10 @@ std::wstring QueryHeader(HINTERNET request, DWORD which) {
 }
 
 // True when the body came whole.
-bool ReadBody(HINTERNET request, std::string& body) {
+bool ReadBody(HINTERNET request, size_t largest, std::string& body) {
   const uint64_t announced =
       std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+  if (announced > largest) return false;
   body.reserve(std::min(announced, kLargestReservation));
 
   char piece[kReadSize];
@@ -61,6 +62,7 @@ bool ReadBody(HINTERNET request, std::string& body) {
       std::printf("Error %u in WinHttpReadData.\n", static_cast<unsigned>(GetLastError()));
       return false;
     }
+    if (read > largest - body.size()) return false;
     body.append(piece, read);
   }
   // A connection that closes early can look like the end of the body.
@@ -124,7 +126,7 @@ HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
   if (request.want_raw_headers) {
     response.raw_headers = QueryHeader(handle.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
   }
-  response.complete = ReadBody(handle.Get(), response.body);
+  response.complete = ReadBody(handle.Get(), request.largest_response_body, response.body);
   return response;
 }
 

@@ -45,6 +45,7 @@ struct HttpRequest {
   std::vector<std::wstring> headers;
   std::string_view body;
   bool want_raw_headers = false;
+  size_t largest_response_body = SIZE_MAX;  // A longer one is broken off.
 };
 
 struct HttpResponse {

@@ -18,6 +18,9 @@ std::string WideToUtf8(std::wstring_view wide);
 
 bool IsUtf8(std::string_view bytes);
 
+// Decodes each well-formed UTF-8 sequence, and widens every other byte as WidenBytes does.
+std::wstring WidenUtf8OrBytes(std::string_view bytes);
+
 // Well-formed UTF-8 stays as it is; any other text is taken to be ANSI.
 std::string EnsureUtf8(std::string_view text);
 

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "foundation/text/ascii.h"
+#include "foundation/text/string_printf.h"
+
 namespace quorvanta {
 namespace {
 
@@ -53,6 +56,17 @@ std::string Base64Encoded(std::string_view bytes) {
     AppendBase64Group(bytes.substr(at, kGroupBytes), encoded);
   }
   return encoded;
+}
+
+void Url_PercentEncode(std::string& out, std::string_view text) {
+  constexpr std::string_view kUnreservedMarks = "-_.~";
+  for (const char c : text) {
+    if (IsLetter(c) || IsDigit(c) || kUnreservedMarks.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += StringPrintf("%%%02x", static_cast<uint8_t>(c));
+    }
+  }
 }
 
 std::string UrlDecoded(std::string_view text) {

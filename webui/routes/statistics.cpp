@@ -3,6 +3,8 @@
 #include "addin/config/call_stats.h"
 #include "addin/excel/handle_track.h"
 #include "addin/excel/result_pools.h"
+#include "addin/pinboard/active_network_call.h"
+#include "addin/pinboard/active_pinboard.h"
 
 namespace quorvanta {
 
@@ -12,6 +14,8 @@ std::string ExcelStats_ToJson() {
   json.StartObject("data");
   CallStats_WriteJson(json);
   XlMemory_WriteJson(json);
+  ServerList_WriteNetworkJson(json);
+  ActivePinboards_WriteJson(json);
   HandleTrack_WriteJson(json);
   json.EndObject();
   json.EndObject();

@@ -1,0 +1,68 @@
+#include "addin/pinboard/auto_cache.h"
+
+#include <algorithm>
+#include <span>
+
+#include "addin/pinboard/product_loader.h"
+#include "foundation/sync/thread.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/number_text.h"
+
+namespace quorvanta {
+namespace {
+
+// A sheet asks for the stock of many products at once, so a short wait saves many exchanges.
+constexpr Milliseconds kWaitForStock{50};
+
+struct ProductQuestion {
+  ProductFact fact;
+  int32_t product;
+  int32_t location = 0;
+};
+
+// Nothing for a query that no table can answer.
+std::optional<ProductQuestion> QuestionOf(const PinboardQuery& query) {
+  const auto is = [&query](std::string_view name, size_t parameter_count) {
+    return EqualsNoCase(query.name, name) &&
+           std::ranges::all_of(std::span(query.parameters).subspan(parameter_count),
+                               &std::string_view::empty);
+  };
+  const int32_t product = LeadingInt(query.parameters[0]);
+  const int32_t location = LeadingInt(query.parameters[1]);
+
+  if (is("product.description", 1)) return {{ProductFact::Description, product}};
+  if (is("product.currentcost", 1)) return {{ProductFact::Cost, product}};
+  if (is("product.onhand", 2) && location > 0) return {{ProductFact::OnHand, product, location}};
+  return std::nullopt;
+}
+
+void StartLoader(const PinboardLoaderJob& job) {
+  if (!StartThread([job] { PinboardLoader_ThreadProc(job); })) job.table.EndLoading(std::nullopt);
+}
+
+}  // namespace
+
+AutoCacheOutcome PinboardAutoCache::Answer(PinboardRequest& request) {
+  const std::optional<ProductQuestion> question = QuestionOf(request.query);
+  if (!question) return AutoCacheOutcome::AskTheServer;
+  const auto [fact, product, location] = *question;
+
+  ProductTable& table = tables_.FindOrAdd(TableKey(&request.stats, location), fact);
+  if (table.BeginLoading()) {
+    StartLoader({fact, location, profile_, table});
+    return AutoCacheOutcome::Wait;
+  }
+
+  const bool worth_waiting = fact == ProductFact::OnHand;
+  if (worth_waiting) table.WaitWhileLoading(kWaitForStock);
+
+  const ProductTable::State state = table.CurrentState();
+  if (state == ProductTable::State::Loaded) {
+    if (PinboardRequest_Deliver(request, table.Answer(product))) ++request.stats.auto_cache;
+    return AutoCacheOutcome::Answered;
+  }
+  return worth_waiting && state == ProductTable::State::Loading ? AutoCacheOutcome::Wait
+                                                                : AutoCacheOutcome::AskTheServer;
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,61 @@
+#include "addin/pinboard/pinboard_cache.h"
+
+#include <algorithm>
+
+#include "foundation/text/ascii.h"
+#include "foundation/text/number_text.h"
+
+namespace quorvanta {
+namespace {
+
+// The pinboards whose first parameter is an id.
+constexpr std::string_view kTextsById[] = {"product.description", "department.description"};
+constexpr std::string_view kNumbersById[] = {"product.onhand", "product.reorderlevel",
+                                             "product.currentcost"};
+
+// Sheets are filled down past their last id, and those rows need no server. Null for other queries.
+ResultBlock AnswerWithoutId(const PinboardQuery& query) {
+  if (LeadingInt(query.parameters.front()) != 0) return nullptr;
+  const auto is_asked = [&query](std::string_view name) { return EqualsNoCase(name, query.name); };
+  if (std::ranges::any_of(kTextsById, is_asked)) return TextResult("");
+  if (std::ranges::any_of(kNumbersById, is_asked)) return NumberResult(0);
+  return nullptr;
+}
+
+}  // namespace
+
+ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
+  const uint32_t hash = PinboardRequest_Hash(request);
+  const std::string key = PinboardRequest_Key(request);
+
+  const SharedLock reading(lock_);
+  const auto bucket = buckets_.find(hash);
+  if (bucket == buckets_.end()) return nullptr;
+  const auto answer = bucket->second.find(key);
+  return answer == bucket->second.end() ? nullptr : ResultOf(answer->second);
+}
+
+void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
+  const uint32_t hash = PinboardRequest_Hash(request);
+  std::string key = PinboardRequest_Key(request);
+  key.shrink_to_fit();
+
+  const ExclusiveLock storing(lock_);
+  buckets_[hash].insert_or_assign(std::move(key), std::move(value));
+}
+
+bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request) {
+  if (ResultBlock blank = AnswerWithoutId(request.query)) {
+    ++request.stats.short_circuit;
+    PinboardRequest_Deliver(request, std::move(blank));
+    return true;
+  }
+  if (ResultBlock cached = cache.Find(request)) {
+    ++request.stats.cache;
+    PinboardRequest_Deliver(request, std::move(cached));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quorvanta

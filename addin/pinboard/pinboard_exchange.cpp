@@ -1,0 +1,89 @@
+#include "addin/pinboard/pinboard_exchange.h"
+
+#include "addin/config/error_list.h"
+#include "addin/pinboard/active_network_call.h"
+#include "addin/pinboard/pinboard_reply.h"
+#include "foundation/text/string_printf.h"
+
+namespace quorvanta {
+namespace {
+
+// Far more than a cell can hold. A reply that never ends must not use up Excel's memory.
+constexpr size_t kLargestReply = 16 * 1024 * 1024;
+
+// An idle connection to the node, or a new one. Null when none can be made, this time.
+std::unique_ptr<HttpConnection> ServerNode_Connect(const ServerNode& node) {
+  if (std::unique_ptr<HttpConnection> idle = node.Connections().Take()) return idle;
+  std::optional<HttpConnection> opened = HttpConnection::Open(
+      {.user_agent = L"Quorvanta Excel", .use_system_proxy = false}, *node.Endpoint());
+  return opened ? std::make_unique<HttpConnection>(std::move(*opened)) : nullptr;
+}
+
+HttpResponse ServerNode_HttpRequest(const ServerNode& node, const PinboardRequest& request) {
+  std::unique_ptr<HttpConnection> connection = ServerNode_Connect(node);
+  if (!connection) return {};
+
+  const HttpRequest get{.target = PinboardRequest_BuildUrl(request),
+                        .headers = {node.AuthorizationHeader()},
+                        .largest_response_body = kLargestReply};
+  const ActiveNetworkCall listed(get.target);
+  HttpResponse response = connection->Exchange(get);
+  node.Connections().Give(std::move(connection));
+  return response;
+}
+
+void ReportAddressOnce(const ServerNode& node) {
+  if (!node.MarkAddressErrorReported()) return;
+  ExcelErrors_Add(StringPrintf("Error %u decoding server URL of %s",
+                               static_cast<unsigned>(node.AddressError()),
+                               node.Settings().ip.c_str()));
+}
+
+// Null when the node gives no answer.
+ResultBlock AskNode(const ServerNode& node, PinboardCache& cache, ActivePinboard& active) {
+  if (!node.Endpoint()) {
+    ReportAddressOnce(node);
+    return nullptr;
+  }
+
+  const PinboardRequest& request = active.Request();
+  const HttpResponse response = ServerNode_HttpRequest(node, request);
+  if (!IsHttpSuccess(response.status)) {
+    const std::string name(request.query.name);
+    ExcelErrors_Add(StringPrintf("Pinboard HTTP=%d (%s)", response.status, name.c_str()));
+    return nullptr;
+  }
+
+  ResultBlock answer =
+      response.complete ? Pinboard_ParseResponse(response.body, request, cache) : nullptr;
+  if (!answer) active.Note(RequestEvent::ReplyNotDecoded);
+  return answer;
+}
+
+ResultBlock AskNodes(const ServerProfile& profile, PinboardCache& cache, ActivePinboard& active) {
+  for (const auto& node : profile.Nodes()) {
+    if (ResultBlock answer = AskNode(*node, cache, active)) return answer;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
+                          ActivePinboard& active) {
+  PinboardRequest& request = active.Request();
+  const TickTime start = TickClock::now();
+  ResultBlock answer = AskNodes(profile, cache, active);
+  request.stats.network_ms += (TickClock::now() - start).count();
+
+  if (answer) {
+    ++request.stats.network;
+    PinboardRequest_Deliver(request, std::move(answer));
+  } else {
+    active.Note(RequestEvent::NoNodeAnswered);
+    ++request.stats.error;
+    PinboardRequest_Deliver(request, NullResult());
+  }
+}
+
+}  // namespace quorvanta

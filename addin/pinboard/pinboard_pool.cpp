@@ -1,0 +1,137 @@
+#include "addin/pinboard/pinboard_pool.h"
+
+#include <algorithm>
+
+#include "addin/config/addin_context.h"
+#include "addin/pinboard/pinboard_exchange.h"
+#include "foundation/sync/thread.h"
+#include "foundation/system/exception_barrier.h"
+#include "foundation/system/immortal.h"
+#include "foundation/system/random.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr int kFewWorkers = 4;
+constexpr int kMoreWorkers = 12;
+constexpr int kMostWorkers = ConnectionSlots::kCount;
+constexpr size_t kLongShard = 200;
+constexpr size_t kVeryLongShard = 2000;
+
+int WorkersWantedFor(size_t shard_length) {
+  if (shard_length > kVeryLongShard) return kMostWorkers;
+  return shard_length > kLongShard ? kMoreWorkers : kFewWorkers;
+}
+
+}  // namespace
+
+void PinboardPool_Submit(const ServerProfile& profile, PinboardRequest request) {
+  static Immortal<GrowingMap<const ServerProfile*, PinboardPool>> pools;
+  pools->FindOrAdd(&profile, profile).Submit(std::move(request));
+}
+
+void PinboardPool::Submit(PinboardRequest request) {
+  if (Pinboard_AnswerShortCircuit(result_cache_, request)) return;
+  const AutoCacheOutcome outcome = TheAddinContext().auto_cache != 0
+                                       ? auto_cache_.Answer(request)
+                                       : AutoCacheOutcome::AskTheServer;
+  if (outcome == AutoCacheOutcome::Answered) return;
+
+  auto active = std::make_unique<ActivePinboard>(std::move(request), profile_);
+  if (outcome == AutoCacheOutcome::Wait) {
+    QueueForTable(std::move(active));
+  } else {
+    QueueForNetwork(std::move(active));
+  }
+}
+
+void PinboardPool::QueueForTable(std::unique_ptr<ActivePinboard> active) {
+  priority_queue_.Push(std::move(active));
+  CallWorker(kFewWorkers);
+}
+
+void PinboardPool::QueueForNetwork(std::unique_ptr<ActivePinboard> active) {
+  active->Note(RequestEvent::QueuedOnShard);
+  RequestQueue& shard = shards_[TickClock::now().time_since_epoch().count() % kShardCount];
+  CallWorker(WorkersWantedFor(shard.Push(std::move(active))));
+}
+
+// Comes after the request has been queued. A worker leaves under the same lock and only when the
+// queues are empty, so it either sees the request or is no longer counted here.
+void PinboardPool::CallWorker(int workers_wanted) {
+  const ExclusiveLock counting(workers_lock_);
+  request_queued_.WakeOne();
+  if (workers_ >= workers_wanted) return;
+
+  const Milliseconds idle_limit = workers_ == 0 ? idle_limits_.first : idle_limits_.others;
+  if (StartThread([this, idle_limit] { WorkerThreadProc(idle_limit); })) {
+    ++workers_;
+  } else if (workers_ == 0) {
+    AbandonRequests();
+  }
+}
+
+// Excel would wait for ever for requests that no thread serves. Each answers #NULL! as it goes.
+void PinboardPool::AbandonRequests() {
+  while (TakeFromShards(0) || priority_queue_.Pop()) {
+  }
+}
+
+void PinboardPool::WorkerThreadProc(Milliseconds idle_limit) {
+  const int home_shard = RSRandomInRange(0, 0, kShardCount - 1);
+  do {
+    // An exception costs one request its answer, but not the pool a worker.
+    RunGuarded([&] { ServeQueues(home_shard); });
+  } while (WaitForRequestsOrLeave(idle_limit));
+}
+
+// The shards come first, which gives the tables of the priority queue time to arrive.
+void PinboardPool::ServeQueues(int home_shard) {
+  while (const std::unique_ptr<ActivePinboard> active = TakeFromShards(home_shard)) {
+    Process(*active);
+  }
+  ServePriorityQueue();
+}
+
+std::unique_ptr<ActivePinboard> PinboardPool::TakeFromShards(int home_shard) {
+  std::unique_ptr<ActivePinboard> active = shards_[home_shard].Pop();
+  for (int shard = 0; !active && shard < kShardCount; ++shard) {
+    if (shard != home_shard) active = shards_[shard].Pop();
+  }
+  return active;
+}
+
+// Goes on while the tables have the answers, since those cost next to nothing.
+void PinboardPool::ServePriorityQueue() {
+  while (const std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
+    PinboardRequest& request = active->Request();
+    if (request.call.IsStale() || auto_cache_.Answer(request) != AutoCacheOutcome::Answered) {
+      Process(*active);
+      return;
+    }
+  }
+}
+
+void PinboardPool::Process(ActivePinboard& active) {
+  active.Note(RequestEvent::TakenByWorker);
+  if (active.Request().call.IsStale()) {
+    active.Note(RequestEvent::Dropped);
+    return;
+  }
+  active.Note(RequestEvent::SentToNetwork);
+  Pinboard_ExecuteHttp(profile_, result_cache_, active);
+}
+
+// False, with this worker no longer counted, when nothing came in time.
+bool PinboardPool::WaitForRequestsOrLeave(Milliseconds idle_limit) {
+  const ExclusiveLock counting(workers_lock_);
+  if (request_queued_.WaitFor(counting, idle_limit, [this] { return HasRequests(); })) return true;
+  --workers_;
+  return false;
+}
+
+bool PinboardPool::HasRequests() const {
+  return !priority_queue_.IsEmpty() || !std::ranges::all_of(shards_, &RequestQueue::IsEmpty);
+}
+
+}  // namespace quorvanta

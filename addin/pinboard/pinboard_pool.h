@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "addin/config/server_profile.h"
+#include "addin/pinboard/auto_cache.h"
+#include "addin/pinboard/pinboard_cache.h"
+#include "addin/pinboard/request_queue.h"
+
+namespace quorvanta {
+
+// How long a worker waits for a request before it ends.
+struct WorkerIdleLimits {
+  Milliseconds first = std::chrono::seconds(800'000);  // For one that began as the only worker.
+  Milliseconds others = std::chrono::seconds(100);
+};
+
+// Serves the pinboard requests of one server: from its caches if it can, else through queues and
+// workers that start on demand and end when idle. Nobody waits for those, so a pool is never
+// destroyed.
+class PinboardPool {
+ public:
+  explicit PinboardPool(const ServerProfile& profile, const WorkerIdleLimits& idle_limits = {})
+      : profile_(profile), idle_limits_(idle_limits), auto_cache_(profile) {}
+
+  // Must run inside the worksheet function, on any of Excel's threads.
+  void Submit(PinboardRequest request);
+
+ private:
+  static constexpr int kShardCount = 4;
+
+  // The side of those who submit.
+  void QueueForTable(std::unique_ptr<ActivePinboard> active);
+  void QueueForNetwork(std::unique_ptr<ActivePinboard> active);
+  void CallWorker(int workers_wanted);
+  void AbandonRequests();
+
+  // The side of the workers.
+  void WorkerThreadProc(Milliseconds idle_limit);
+  void ServeQueues(int home_shard);
+  std::unique_ptr<ActivePinboard> TakeFromShards(int home_shard);
+  void ServePriorityQueue();
+  void Process(ActivePinboard& active);
+  bool WaitForRequestsOrLeave(Milliseconds idle_limit);
+  bool HasRequests() const;
+
+  const ServerProfile& profile_;
+  const WorkerIdleLimits idle_limits_;
+  PinboardCache result_cache_;
+  PinboardAutoCache auto_cache_;
+
+  std::array<RequestQueue, kShardCount> shards_;
+  RequestQueue priority_queue_;  // Requests whose product table was being loaded.
+
+  SlimLock workers_lock_;  // Taken before the lock of a queue.
+  int workers_ = 0;
+  Condition request_queued_;
+};
+
+// Submits the request to the profile's pool, which is made on first use.
+void PinboardPool_Submit(const ServerProfile& profile, PinboardRequest request);
+
+}  // namespace quorvanta

@@ -1,0 +1,55 @@
+#include "addin/pinboard/product_loader.h"
+
+#include "addin/excel/xloper_text.h"
+#include "foundation/system/exception_barrier.h"
+#include "foundation/text/string_printf.h"
+#include "protocol/query/zarn_lib_recordset.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr std::string_view kClientName = "Excel Pinb Loader";
+constexpr int kProductColumn = 0;
+constexpr int kFactColumn = 1;
+
+std::string SqlOf(const PinboardLoaderJob& job) {
+  if (job.fact == ProductFact::Description) return "select pid,description from products";
+  if (job.fact == ProductFact::Cost)
+    return "select pid,costprice from products where costprice <> 0";
+  return StringPrintf(
+      "select pid,sum(qoh) from products_inventory where location_id=%d group by pid",
+      job.location);
+}
+
+CachedValue FactOfRow(ProductFact fact, ZarnLibRecordset& records) {
+  if (fact == ProductFact::Description) return Str_ToWide(records.GetString(kFactColumn).View());
+  if (fact == ProductFact::Cost) return records.GetDouble(kFactColumn);
+  return static_cast<double>(records.GetLong(kFactColumn));
+}
+
+// Nothing when the query failed. Taken for an empty table, that would make every product read 0.
+std::optional<ProductTable::Rows> FetchRows(const PinboardLoaderJob& job) {
+  const std::shared_ptr<const ZarnLibProxy> proxy = ServerProfile_GetZarnProxy(job.profile);
+  if (!proxy) return std::nullopt;
+  ZarnLibRecordset records(RecordsetMode::Sql, SqlOf(job), kClientName, proxy.get());
+  if (records.Failed() || records.ColumnCount() <= kFactColumn) return std::nullopt;
+
+  const CachedValue zero = 0.0;  // What a product without a row answers anyway.
+  ProductTable::Rows rows;
+  rows.reserve(records.RowCount());
+  for (; !records.IsEof(); records.MoveNext()) {
+    CachedValue fact = FactOfRow(job.fact, records);
+    if (fact != zero) rows.try_emplace(records.GetLong(kProductColumn), std::move(fact));
+  }
+  return rows;
+}
+
+}  // namespace
+
+void PinboardLoader_ThreadProc(const PinboardLoaderJob& job) {
+  std::optional<ProductTable::Rows> rows;
+  RunGuarded([&] { rows = FetchRows(job); });
+  job.table.EndLoading(std::move(rows));
+}
+
+}  // namespace quorvanta
