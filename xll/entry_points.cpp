@@ -1,12 +1,17 @@
 // What Excel calls to open the add-in and to keep it informed.
 
+#include <tuple>
+
 #include "addin/config/addin_context.h"
 #include "addin/config/config.h"
 #include "addin/excel/async_call.h"
 #include "addin/excel/excel_api.h"
 #include "addin/excel/xloper_text.h"
+#include "addin/update/auto_update.h"
+#include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/system/module.h"
+#include "webui/routes/web_pages.h"
 #include "webui/routes/web_server.h"
 #include "xll/registration.h"
 
@@ -24,6 +29,9 @@ void Open() {
   // Whatever is wrong with the configuration, the user needs the menu to put it right.
   RunGuarded([] { Config_Load(WebServer_EnsureStarted); });
   RegisterWithExcel(addin_path);
+
+  // Without a thread the update waits for the next opening.
+  std::ignore = StartThread([] { AutoUpdate_ThreadProc({.refresh_pages = WebPages_Refresh}); });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@ import shutil
 import ssl
 import struct
 import subprocess
+import tempfile
+from pathlib import Path
 
 _ROOT_STORE = r"HKEY_LOCAL_MACHINE\Software\Microsoft\SystemCertificates\Root\Certificates"
 _CERTIFICATE_PROPERTY = 32
@@ -36,6 +38,18 @@ class Certificates:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(f"{stem}.pem", f"{stem}.key")
         return context
+
+    def sign(self, image, publisher):
+        """A Windows program or library with the publisher's signature, under the trusted root."""
+        with tempfile.TemporaryDirectory(dir=self._folder) as scratch:
+            signer, unsigned, signed = (Path(scratch, name) for name in ("signer", "in", "out"))
+            self._make(signer, publisher, "root", ["extendedKeyUsage=codeSigning"])
+            unsigned.write_bytes(image)
+            command = ["osslsigncode", "sign", "-certs", f"{signer}.pem", "-key", f"{signer}.key"]
+            command += ["-n", "Test Build", "-i", "https://example.com/build"]
+            command += ["-in", unsigned, "-out", signed]
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            return signed.read_bytes()
 
     def _make(self, name, subject, issuer=None, extensions=()):
         command = ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-noenc", "-days", "3650"]

@@ -66,6 +66,9 @@ class Commands:
     def clear_scripts(self):
         self._scenario.clear_scripts()
 
+    def sign(self, payload, publisher):
+        return self._certificates.sign(payload, publisher)
+
 
 def serve(connection, certificates):
     """Obeys until the other side goes away."""
