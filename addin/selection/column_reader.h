@@ -1,0 +1,31 @@
+#pragma once
+
+#include "addin/selection/column.h"
+#include "protocol/query/zarn_lib_recordset.h"
+
+namespace quorvanta {
+
+// Turns one column of a query's result into a Column. A null reads as 0 or as the empty text.
+// Belongs to the thread of the record set.
+class ColumnReader {
+ public:
+  // Values are converted to the `declared` kind, except that a large integer is never cut. An
+  // undecided column gets the first kind that holds all of its values. The column must exist.
+  ColumnReader(ZarnLibRecordset& records, size_t column, FieldKind declared);
+
+  // Reads on until the column has so many rows.
+  void ReadUpTo(size_t rows);
+
+  // Reads the rest, and gives the column up.
+  Column Finish() &&;
+
+ private:
+  FieldKind ChooseKind(FieldKind declared);
+  void Append(const CompactValue& value);
+
+  ZarnLibClientDATC& block_;
+  const size_t row_count_;
+  Column column_;
+};
+
+}  // namespace quorvanta

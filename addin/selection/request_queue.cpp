@@ -1,0 +1,43 @@
+#include "addin/selection/request_queue.h"
+
+#include <utility>
+
+namespace quorvanta {
+namespace {
+
+// Long enough for the calls of one calculation to find the worker running, and short enough that it
+// does not keep a dropped table, or the handles of a cancelled calculation, for long.
+constexpr Milliseconds kWorkerPatience{1000};
+
+}  // namespace
+
+bool RequestQueue::Push(PooledRequest request) {
+  const ExclusiveLock hold(lock_);
+  news_.requests.push_back(std::move(request));
+  news_came_.WakeOne();
+  return !std::exchange(worker_runs_, true);
+}
+
+RequestList RequestQueue::TakeBack() {
+  const ExclusiveLock hold(lock_);
+  worker_runs_ = false;
+  return std::exchange(news_, {}).requests;
+}
+
+void RequestQueue::AnnounceData() {
+  const ExclusiveLock hold(lock_);
+  news_.data_arrived = true;
+  news_came_.WakeOne();
+}
+
+std::optional<RequestQueue::News> RequestQueue::WaitForNews(const RequestList& waiting) {
+  const ExclusiveLock hold(lock_);
+  const auto has_news = [this] { return news_.data_arrived || !news_.requests.empty(); };
+  if (!news_came_.WaitFor(hold, kWorkerPatience, has_news) && waiting.empty()) {
+    worker_runs_ = false;
+    return std::nullopt;
+  }
+  return std::exchange(news_, {});
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,53 @@
+// What a selection is made of, and the SQL that fetches it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/selection/column.h"
+#include "foundation/text/json_fwd.h"
+
+namespace quorvanta {
+
+struct FieldDefinition {
+  std::string name;  // As worksheets name it.
+  FieldKind kind = FieldKind::Texts;
+  std::string expression;  // When not empty, it stands for the name in the select list.
+};
+
+struct SelectionDefinition {
+  std::string description;  // In UTF-8.
+  std::string table;        // Nothing is fetched without one.
+  std::string where;
+  std::string order;
+
+  // For a selection that sums up a join: all that follows " from ", in place of table and where,
+  // and the name that the table goes by in it.
+  std::string from_text;
+  std::string table_alias;
+
+  std::vector<FieldDefinition> fields;  // The main fields. The first is the key.
+};
+
+// "products", "products sold today" and "customers", in any case.
+std::optional<SelectionDefinition> BuiltInDefinition(std::string_view select);
+
+// From a member of the reference data. What is missing or of another kind stays empty.
+SelectionDefinition DefinitionFromJson(const JsonValue& json);
+
+// Whether a name from a cell may go into SQL: price, p.price, [unit price].
+bool IsPlainFieldName(std::string_view name);
+
+// The query for the main fields, in their order.
+std::string MainSql(const SelectionDefinition& definition);
+
+// A query over the same rows whose first column is the key and whose last is the extra field.
+struct ColumnSql {
+  std::string text;
+  size_t column_count;
+};
+ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field);
+
+}  // namespace quorvanta

@@ -1,0 +1,110 @@
+#include "addin/selection/selection_functions.h"
+
+#include <utility>
+
+#include "addin/config/call_stats.h"
+#include "addin/config/error_list.h"
+#include "addin/config/server_list.h"
+#include "addin/excel/results.h"
+#include "addin/selection/selection_registry.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/string_printf.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr std::string_view kUnknownSelection = "ERROR. Data Selection is unknown";
+
+std::shared_ptr<const DataSelection> FindSelection(std::string_view text) {
+  if (auto selection = DataSelection_FindByHandle(text)) return selection;
+  const ServerProfile* const server = ServerList_Active();
+  return server ? DataSelection_GetShortcut(text, *server) : nullptr;
+}
+
+std::shared_ptr<const DataSelection> SelectionOfCell(const CallingCell& caller,
+                                                     const SelectionArguments& arguments) {
+  if (auto existing = DataSelection_FindExisting(caller, arguments)) return existing;
+
+  const std::shared_ptr<const DataSelection> selection = DataSelection::Create(arguments);
+  DataSelection_Publish(selection, caller);
+  if (!selection->IsUsable()) {
+    ExcelErrors_AddForCell("DataSelection (" + arguments.select + ") is unknown", caller);
+  }
+  return selection;
+}
+
+std::string CheckDifferences(std::span<const std::string_view> selections) {
+  constexpr int kFewestSelections = 2;
+  int found = 0;
+  for (size_t i = 0; i < selections.size(); ++i) {
+    if (selections[i].empty()) continue;
+    if (!FindSelection(selections[i])) {
+      return StringPrintf("ERROR. Dataselection #%zu unknown", i + 1);
+    }
+    ++found;
+  }
+  if (found < kFewestSelections) {
+    return StringPrintf("ERROR. At least %d DataSelections are required", kFewestSelections);
+  }
+  return "DEBUG. Fallout";
+}
+
+}  // namespace
+
+void CalculateDataSelection(std::string_view select, std::string_view filter_1,
+                            std::string_view filter_2, std::string_view server_override,
+                            AsyncCall call) {
+  ++TheCallCounters().data_selection;
+  if (select.empty()) {
+    call.Answer(NullResult());
+    return;
+  }
+
+  const CallingCell caller = GetCallingCell();
+  const SelectionArguments arguments{.server = ServerList_ChooseForCall(server_override, caller),
+                                     .select = std::string(select),
+                                     .filter_1 = std::string(filter_1),
+                                     .filter_2 = std::string(filter_2),
+                                     .server_override = std::string(server_override)};
+  call.Answer(arguments.server ? TextResult(SelectionOfCell(caller, arguments)->DisplayText())
+                               : NullResult());
+}
+
+void CalculateValue(std::string_view selection, std::string_view field, std::string_view index,
+                    std::string_view index_type, AsyncCall call) {
+  ++TheCallCounters().get_value;
+  if (selection.empty()) {
+    call.Answer(NullResult());
+  } else if (const auto found = FindSelection(selection)) {
+    found->GetValue(field, index_type, index, std::move(call));
+  } else {
+    ExcelErrors_AddForCell("GetValue DataSelection (" + std::string(selection) + ") is unknown",
+                           GetCallingCell());
+    call.Answer(TextResult(kUnknownSelection));
+  }
+}
+
+void CalculateBulkValue(std::string_view selection, std::string_view rows, std::string_view columns,
+                        AsyncCall call) {
+  ++TheCallCounters().bulk_array;
+  if (selection.empty()) {
+    call.Answer(NullResult());
+  } else if (const auto found = FindSelection(selection)) {
+    found->GetBulkArray(rows, columns, std::move(call));
+  } else {
+    call.Answer(TextResult(kUnknownSelection));
+  }
+}
+
+void CalculateSelectionEdit(std::string_view command, std::span<const std::string_view> selections,
+                            AsyncCall call) {
+  if (command.empty()) {
+    call.Answer(NullResult());
+  } else if (EqualsNoCase(command, "differences")) {
+    call.Answer(TextResult(CheckDifferences(selections)));
+  } else {
+    call.Answer(TextResult("ERROR. Unknown command keyword"));
+  }
+}
+
+}  // namespace quorvanta

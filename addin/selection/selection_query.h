@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/excel/async_call.h"
+#include "addin/selection/request_queue.h"
+#include "addin/selection/retry_timer.h"
+#include "addin/selection/selection_definition.h"
+#include "addin/selection/selection_field.h"
+#include "foundation/sync/slim_lock.h"
+
+namespace quorvanta {
+
+class ServerProfile;
+class ZarnLibRecordset;
+
+// The table behind a data selection. One thread loads its main fields, one more each field that a
+// call adds, and a worker answers the calls that had to wait. Each of them shares the query, so
+// those calls are answered even when the selection has been dropped meanwhile. Any thread may call.
+class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
+ public:
+  // `select` names the selection in the error list.
+  SelectionQuery(const ServerProfile& server, std::string_view select,
+                 SelectionDefinition definition);
+
+  // Makes the query and starts its main load.
+  static std::shared_ptr<SelectionQuery> Configure(const ServerProfile& server,
+                                                   std::string_view select,
+                                                   SelectionDefinition definition);
+
+  // How far the main load has come, as the selection's cell shows it.
+  std::string Status() const;
+
+  // Whether the main load failed, long enough ago to try another.
+  bool IsDueForRetry() const { return phase_ == Phase::Failed && retry_.IsDue(); }
+
+  void GetValue(std::string_view field, std::string_view index_type, std::string_view index,
+                AsyncCall call);
+
+  // `rows` outside the table's range means all of them.
+  void GetBulkArray(int32_t rows, std::span<const std::string_view> columns, AsyncCall call);
+
+ private:
+  enum class Phase { Loading, Loaded, Failed };
+
+  // Fields: selection_query.cpp.
+  SelectionField* FindField(std::string_view name) const;
+  const SelectionField* AddField(std::string_view name);
+  const SelectionField* KeyFieldFor(std::string_view index_type) const;
+  std::vector<SelectionField*> AllFields() const;
+
+  // Answers, which are null while their data has yet to come: selection_query_answers.cpp.
+  ResultBlock MetaValue(std::string_view name, std::string_view index) const;
+  ResultBlock ValueIfReady(const SelectionField& field, const SelectionField* key_field,
+                           std::string_view index) const;
+  ResultBlock BlockIfReady(int32_t wanted_rows, std::span<const BulkColumn> columns) const;
+
+  // The worker: selection_query_worker.cpp.
+  void QueueRequest(PooledRequest request);
+  void ServeRequests();
+  bool Serve(SelectionRequest& request) const;
+  bool AnswerExtract(SelectionRequest& request) const;
+  bool AnswerBulk(SelectionRequest& request) const;
+
+  // The loaders: selection_query_loaders.cpp.
+  void StartMainLoad();
+  void FetchAll();
+  bool ReadMainFields();
+  void EndMainLoad(bool succeeded);
+  void StartColumnLoadIfDue(SelectionField& field);
+  void FetchColumn(SelectionField& field);
+  bool ReadExtraField(SelectionField& field) const;
+  void EndColumnLoad(SelectionField& field, bool succeeded);
+  std::unique_ptr<ZarnLibRecordset> RunSql(const std::string& sql) const;
+  void ReportFailedFetch() const;
+
+  const ServerProfile& server_;
+  const std::string select_;
+  const SelectionDefinition definition_;
+
+  std::atomic<Phase> phase_ = Phase::Loading;
+  std::atomic<size_t> row_count_ = 0;  // Read so far. No row can be had before the load has ended.
+  RetryTimer retry_;
+
+  // Fields are never removed, so a pointer to one lasts as long as the query.
+  const std::vector<std::unique_ptr<SelectionField>> main_fields_;
+  mutable SlimLock extra_fields_lock_;
+  std::vector<std::unique_ptr<SelectionField>> extra_fields_;
+
+  RequestQueue queue_;
+};
+
+}  // namespace quorvanta

@@ -1,0 +1,134 @@
+// The threads that fill a query from its server. However a load ends, it settles what it was
+// loading and tells the worker, so no call waits for ever.
+#include <utility>
+
+#include "addin/config/error_list.h"
+#include "addin/config/server_profile.h"
+#include "addin/selection/column_reader.h"
+#include "addin/selection/selection_query.h"
+#include "foundation/sync/thread.h"
+#include "foundation/system/exception_barrier.h"
+
+namespace quorvanta {
+namespace {
+
+constexpr std::string_view kClientName = "Excel DSA";
+constexpr size_t kLongestSql = 2199;
+constexpr size_t kRowsPerProgressStep = 100;
+
+template <typename Body>
+bool TryToStartThread(Body body) {
+  bool started = false;
+  RunGuarded([&] { started = StartThread(std::move(body)); });
+  return started;
+}
+
+}  // namespace
+
+void SelectionQuery::StartMainLoad() {
+  if (definition_.table.empty()) {
+    phase_ = Phase::Loaded;
+  } else if (!TryToStartThread([query = shared_from_this()] { query->FetchAll(); })) {
+    EndMainLoad(false);
+  }
+}
+
+void SelectionQuery::FetchAll() {
+  bool succeeded = false;
+  RunGuarded([&] { succeeded = ReadMainFields(); });
+  EndMainLoad(succeeded);
+}
+
+bool SelectionQuery::ReadMainFields() {
+  const std::unique_ptr<ZarnLibRecordset> records = RunSql(MainSql(definition_));
+  if (!records || records->Failed() || main_fields_.empty()) return false;
+  if (records->IsEof()) return true;
+  if (records->ColumnCount() < main_fields_.size()) return false;
+
+  std::vector<ColumnReader> readers;
+  for (const FieldDefinition& field : definition_.fields) {
+    readers.emplace_back(*records, readers.size(), field.kind);
+  }
+  const size_t all_rows = records->RowCount();
+  for (size_t rows = kRowsPerProgressStep; rows <= all_rows; rows += kRowsPerProgressStep) {
+    for (ColumnReader& reader : readers) reader.ReadUpTo(rows);
+    row_count_ = rows;
+  }
+  for (size_t i = 0; i < readers.size(); ++i) {
+    main_fields_[i]->SetLoaded(std::move(readers[i]).Finish());
+  }
+  row_count_ = all_rows;
+  return true;
+}
+
+void SelectionQuery::EndMainLoad(bool succeeded) {
+  if (!succeeded) {
+    ReportFailedFetch();
+    row_count_ = 0;
+    retry_.Start();
+  }
+  phase_ = succeeded ? Phase::Loaded : Phase::Failed;
+  queue_.AnnounceData();
+
+  // A field that is added from now on starts its own loader.
+  const SharedLock reading(extra_fields_lock_);
+  for (const auto& field : extra_fields_) StartColumnLoadIfDue(*field);
+}
+
+// Values are placed by the keys of the main load, so there is nothing to fetch without its rows.
+void SelectionQuery::StartColumnLoadIfDue(SelectionField& field) {
+  if (phase_ != Phase::Loaded || row_count_ == 0 || !field.BeginLoad()) return;
+  if (!TryToStartThread([query = shared_from_this(), &field] { query->FetchColumn(field); })) {
+    EndColumnLoad(field, false);
+  }
+}
+
+void SelectionQuery::FetchColumn(SelectionField& field) {
+  bool succeeded = false;
+  RunGuarded([&] { succeeded = ReadExtraField(field); });
+  EndColumnLoad(field, succeeded);
+}
+
+// True when the server said what the field holds, or that it has no such field.
+bool SelectionQuery::ReadExtraField(SelectionField& field) const {
+  const ColumnSql sql = ExtraColumnSql(definition_, field.Name());
+  const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
+  if (!records || (records->Failed() && records->Failure() != FetchFailure::ErrorReply)) {
+    return false;
+  }
+  if (records->IsEof()) {
+    field.SetUnknown();
+    return true;
+  }
+  if (records->ColumnCount() < sql.column_count) return false;
+
+  const Column& wanted_keys = main_fields_.front()->Values();
+  const Column keys = ColumnReader(*records, 0, wanted_keys.Kind()).Finish();
+  Column values = ColumnReader(*records, sql.column_count - 1, FieldKind::Undecided).Finish();
+  field.SetLoaded(PlaceByKey(std::move(values), keys, wanted_keys));
+  return true;
+}
+
+void SelectionQuery::EndColumnLoad(SelectionField& field, bool succeeded) {
+  if (!succeeded) {
+    ReportFailedFetch();
+    field.SetFailed();
+  }
+  queue_.AnnounceData();
+}
+
+// Blocks until the reply is there. Null for a query that cannot be sent.
+std::unique_ptr<ZarnLibRecordset> SelectionQuery::RunSql(const std::string& sql) const {
+  const std::shared_ptr<const ZarnLibProxy> proxy = ServerProfile_GetZarnProxy(server_);
+  if (!proxy || sql.size() > kLongestSql) return nullptr;
+  auto records =
+      std::make_unique<ZarnLibRecordset>(RecordsetMode::Sql, sql, kClientName, proxy.get());
+  records->IsEof();  // Runs the query while the node is still held.
+  return records;
+}
+
+void SelectionQuery::ReportFailedFetch() const {
+  RunGuarded([this] { ExcelErrors_Add("DataSelection (" + select_ + ") could not be fetched"); });
+}
+
+}  // namespace quorvanta

@@ -1,0 +1,33 @@
+// Which selections there are: one for each cell that has asked for one, and the shortcuts. A
+// selection is freed once it has left the registry and its last call has let go of it. Any thread
+// may call these.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "addin/excel/calling_cell.h"
+#include "addin/selection/data_selection.h"
+
+namespace quorvanta {
+
+// Makes it the selection of that cell, in place of any other.
+void DataSelection_Publish(std::shared_ptr<const DataSelection> selection,
+                           const CallingCell& caller);
+
+// The cell's selection, unless it was made for other arguments or is due to be fetched again.
+std::shared_ptr<const DataSelection> DataSelection_FindExisting(
+    const CallingCell& caller, const SelectionArguments& arguments);
+
+// The selection whose key ends the text, or null.
+std::shared_ptr<const DataSelection> DataSelection_FindByHandle(std::string_view cell_text);
+
+// The selection that "all products" or "products" stands for, made at first use. Null for any other
+// name.
+std::shared_ptr<const DataSelection> DataSelection_GetShortcut(std::string_view name,
+                                                               const ServerProfile& server);
+
+// Drops every selection and the shortcuts. Calls that wait for one of them are still answered.
+void DataSelection_DropAll();
+
+}  // namespace quorvanta
