@@ -71,8 +71,8 @@ FieldKind ColumnReader::ChooseKind(FieldKind declared) {
   FieldKind kind = declared;
   for (size_t row = 0; row < row_count_ && kind != FieldKind::Texts; ++row) {
     const CompactValue value = block_.GetCell(row);
-    kind = std::max(kind, declared == FieldKind::Integers ? KindToHold(IntegerOf(value))
-                                                          : KindToHold(value));
+    kind = std::max(
+        kind, declared == FieldKind::Integers ? KindToHold(IntegerOf(value)) : KindToHold(value));
   }
   return kind == FieldKind::Undecided ? FieldKind::Texts : kind;
 }

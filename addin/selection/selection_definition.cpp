@@ -34,12 +34,12 @@ SelectionDefinition ProductsSoldToday() {
 }
 
 SelectionDefinition Customers() {
-  return {.description = "All Customers",
-          .table = "customers",
-          .order = "cid",
-          .fields = {{"cid", FieldKind::Integers},
-                     {"name", FieldKind::Texts},
-                     {"email", FieldKind::Texts}}};
+  return {
+      .description = "All Customers",
+      .table = "customers",
+      .order = "cid",
+      .fields = {
+          {"cid", FieldKind::Integers}, {"name", FieldKind::Texts}, {"email", FieldKind::Texts}}};
 }
 
 std::vector<FieldDefinition> BaseFieldsOf(const JsonValue& definition) {

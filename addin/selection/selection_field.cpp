@@ -38,7 +38,8 @@ size_t SelectionField::CountDuplicates() const {
 
 bool SelectionField::BeginLoad() {
   FieldState state = state_;
-  const bool due = state == FieldState::NotLoaded || (state == FieldState::Failed && retry_.IsDue());
+  const bool due =
+      state == FieldState::NotLoaded || (state == FieldState::Failed && retry_.IsDue());
   return due && state_.compare_exchange_strong(state, FieldState::Loading);
 }
 

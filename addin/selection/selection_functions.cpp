@@ -51,9 +51,8 @@ std::string CheckDifferences(std::span<const std::string_view> selections) {
 
 }  // namespace
 
-void CalculateDataSelection(std::string_view select, std::string_view filter_1,
-                            std::string_view filter_2, std::string_view server_override,
-                            AsyncCall call) {
+void AnswerDataSelection(AsyncCall call, std::string_view select, std::string_view filter_1,
+                         std::string_view filter_2, std::string_view server_override) {
   ++TheCallCounters().data_selection;
   if (select.empty()) {
     call.Answer(NullResult());
@@ -70,8 +69,8 @@ void CalculateDataSelection(std::string_view select, std::string_view filter_1,
                                : NullResult());
 }
 
-void CalculateValue(std::string_view selection, std::string_view field, std::string_view index,
-                    std::string_view index_type, AsyncCall call) {
+void AnswerValue(AsyncCall call, std::string_view selection, std::string_view field,
+                 std::string_view index, std::string_view index_type) {
   ++TheCallCounters().get_value;
   if (selection.empty()) {
     call.Answer(NullResult());
@@ -84,8 +83,8 @@ void CalculateValue(std::string_view selection, std::string_view field, std::str
   }
 }
 
-void CalculateBulkValue(std::string_view selection, std::string_view rows, std::string_view columns,
-                        AsyncCall call) {
+void AnswerBulkValue(AsyncCall call, std::string_view selection, std::string_view rows,
+                     std::string_view columns) {
   ++TheCallCounters().bulk_array;
   if (selection.empty()) {
     call.Answer(NullResult());
@@ -96,8 +95,8 @@ void CalculateBulkValue(std::string_view selection, std::string_view rows, std::
   }
 }
 
-void CalculateSelectionEdit(std::string_view command, std::span<const std::string_view> selections,
-                            AsyncCall call) {
+void AnswerSelectionEdit(AsyncCall call, std::string_view command,
+                         std::span<const std::string_view> selections) {
   if (command.empty()) {
     call.Answer(NullResult());
   } else if (EqualsNoCase(command, "differences")) {

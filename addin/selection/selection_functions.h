@@ -10,20 +10,19 @@
 namespace quorvanta {
 
 // QuorvantaDataSelection: the display text of the calling cell's selection, made if need be.
-void CalculateDataSelection(std::string_view select, std::string_view filter_1,
-                            std::string_view filter_2, std::string_view server_override,
-                            AsyncCall call);
+void AnswerDataSelection(AsyncCall call, std::string_view select, std::string_view filter_1,
+                         std::string_view filter_2, std::string_view server_override);
 
 // QuorvantaValue. `selection`, here and below, is the text of a selection's cell or a shortcut.
-void CalculateValue(std::string_view selection, std::string_view field, std::string_view index,
-                    std::string_view index_type, AsyncCall call);
+void AnswerValue(AsyncCall call, std::string_view selection, std::string_view field,
+                 std::string_view index, std::string_view index_type);
 
 // QuorvantaBulkValue.
-void CalculateBulkValue(std::string_view selection, std::string_view rows, std::string_view columns,
-                        AsyncCall call);
+void AnswerBulkValue(AsyncCall call, std::string_view selection, std::string_view rows,
+                     std::string_view columns);
 
 // QuorvantaDataSelectionEdit. Its one command checks the selections and compares nothing.
-void CalculateSelectionEdit(std::string_view command, std::span<const std::string_view> selections,
-                            AsyncCall call);
+void AnswerSelectionEdit(AsyncCall call, std::string_view command,
+                         std::span<const std::string_view> selections);
 
 }  // namespace quorvanta
