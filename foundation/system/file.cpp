@@ -69,6 +69,18 @@ bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern) {
+  constexpr size_t kMostNames = 300'000;
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  const FindHandle listing(FindFirstFileW(pattern.c_str(), &entry));
+  if (!listing) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
+  } while (names.size() < kMostNames && FindNextFileW(listing.Get(), &entry));
+  return names;
+}
+
 std::wstring FolderOf(std::wstring_view path) {
   return std::wstring(path.substr(0, path.find_last_of(L"\\/") + 1));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvanta {
 
@@ -16,6 +17,9 @@ std::optional<std::string> ReadFileContents(const std::wstring& path);
 
 // True for a folder too.
 bool FileExists(const std::wstring& path);
+
+// The names, without their folder, of the first 300,000 files that a path with wildcards matches.
+std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern);
 
 // All of `path` up to and including its last slash or backslash.
 std::wstring FolderOf(std::wstring_view path);

@@ -71,6 +71,7 @@ void ZarnLibClient::ForgetReply() {
   sub_packets_.Clear();
   notes_.array_count = 0;
   notes_.end_of_data_id.reset();
+  notes_.columns.Clear();
   notes_.handed_over_reply.reset();
 }
 

@@ -17,6 +17,7 @@
 #include "protocol/client/transact_options.h"
 #include "protocol/packet/field_walker.h"
 #include "protocol/packet/sub_packet_index.h"
+#include "protocol/schema/column_def.h"
 
 namespace quorvanta {
 
@@ -55,6 +56,7 @@ struct ExchangeNotes {
   bool end_of_data_seen = false;
   int32_t array_count = 0;
   std::optional<Guid> end_of_data_id;
+  ColumnList columns;  // From the "COLD" records of an array reply.
   std::unique_ptr<ZarnLibClient> handed_over_reply;
 };
 
