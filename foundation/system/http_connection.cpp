@@ -14,6 +14,17 @@ constexpr DWORD kReadSize = 50000;
 // A server's word on the size of its body is trusted this far before any of the body has come.
 constexpr uint64_t kLargestReservation = 256 * 1024 * 1024;
 
+void SetTimeouts(HINTERNET session, const HttpTimeouts& limits) {
+  const auto limit = [](Milliseconds duration) { return static_cast<int>(duration.count()); };
+  WinHttpSetTimeouts(session, limit(limits.resolve), limit(limits.connect), limit(limits.send),
+                     limit(limits.receive));
+
+  // The wait for the response's headers has a limit of its own, which the call above leaves alone.
+  DWORD for_headers = limits.receive > Milliseconds::zero() ? ToTimeout(limits.receive) : INFINITE;
+  WinHttpSetOption(session, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &for_headers,
+                   sizeof for_headers);
+}
+
 bool AddHeaders(HINTERNET request, const std::vector<std::wstring>& lines) {
   return std::ranges::all_of(lines, [request](std::wstring_view line) {
     if (line.ends_with(L"\r\n")) line.remove_suffix(2);
@@ -49,10 +60,15 @@ std::wstring QueryHeader(HINTERNET request, DWORD which) {
   return text;
 }
 
+// 0 when the response does not say.
+uint64_t AnnouncedBodySize(HINTERNET request, int status) {
+  // These never have a body. Their Content-Length is that of the body they would have had.
+  if (status == HTTP_STATUS_NO_CONTENT || status == HTTP_STATUS_NOT_MODIFIED) return 0;
+  return std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+}
+
 // True when the body came whole.
-bool ReadBody(HINTERNET request, size_t largest, std::string& body) {
-  const uint64_t announced =
-      std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
+bool ReadBody(HINTERNET request, uint64_t announced, size_t largest, std::string& body) {
   if (announced > largest) return false;
   body.reserve(std::min(announced, kLargestReservation));
 
@@ -99,11 +115,7 @@ std::optional<HttpConnection> HttpConnection::Open(const HttpSessionOptions& opt
                                     WINHTTP_NO_PROXY_BYPASS, 0));
   if (!opened.session_) return std::nullopt;
 
-  if (const auto& limits = options.timeouts) {
-    const auto limit = [](Milliseconds duration) { return static_cast<int>(duration.count()); };
-    WinHttpSetTimeouts(opened.session_.Get(), limit(limits->resolve), limit(limits->connect),
-                       limit(limits->send), limit(limits->receive));
-  }
+  if (options.timeouts) SetTimeouts(opened.session_.Get(), *options.timeouts);
 
   opened.connection_.Reset(
       WinHttpConnect(opened.session_.Get(), endpoint.host.c_str(), endpoint.port, 0));
@@ -126,7 +138,8 @@ HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
   if (request.want_raw_headers) {
     response.raw_headers = QueryHeader(handle.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
   }
-  response.complete = ReadBody(handle.Get(), request.largest_response_body, response.body);
+  response.complete = ReadBody(handle.Get(), AnnouncedBodySize(handle.Get(), response.status),
+                               request.largest_response_body, response.body);
   return response;
 }
 

@@ -10,8 +10,6 @@
 namespace quorvanta {
 namespace {
 
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kGroupBytes = 3;
 constexpr size_t kGroupDigits = 4;
 constexpr size_t kEscapeDigits = 2;

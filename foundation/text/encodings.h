@@ -6,6 +6,9 @@
 
 namespace quorvanta {
 
+inline constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // RFC 4648, padded, on one line.
 std::string Base64Encoded(std::string_view bytes);
 

@@ -9,11 +9,14 @@
 #include "foundation/system/stream.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/string_printf.h"
+#include "protocol/client/zarn_lib_client.h"
+#include "protocol/diagnostics/debug_frame.h"
 
 namespace quorvanta {
 namespace {
 
 constexpr Milliseconds kTimeToReachDisk{2000};
+constexpr size_t kMostDebugFrames = 9000;
 
 // The kernel does the reading, so a bad address only fails the call.
 template <typename T>
@@ -94,6 +97,16 @@ std::optional<FrameLink> FindCaller(uintptr_t frame) {
   return std::nullopt;
 }
 
+void WriteDebugFrames(std::FILE* file) {
+  WriteText(file, "QeDebug FlowDataBase\n");
+  const auto write = [file](const ZarnLibClient& frame) {
+    WriteText(file, "\n" + frame.ToXml() + "\n");
+  };
+  if (!RunGuarded([&] { ForEachDebugFramePacket(kMostDebugFrames, write); })) {
+    WriteText(file, "#QeDebug FlowDataBase Exception\n");
+  }
+}
+
 void WriteReport(std::string_view message, const void* destination, int64_t destination_length,
                  const void* source, int64_t source_length) {
   const Stream file = OpenStream(StringPrintf("CrashPre_%lu.txt", GetCurrentProcessId()), "w+");
@@ -107,6 +120,8 @@ void WriteReport(std::string_view message, const void* destination, int64_t dest
   WriteText(file.get(), StringPrintf("pTrg=%s TrgLen=%lld pSrc=%s SrcLen=%lld\n",
                                      PointerText(destination).c_str(), destination_length,
                                      PointerText(source).c_str(), source_length));
+  WriteDebugFrames(file.get());
+
   CONTEXT context{};
   RtlCaptureContext(&context);
   RSCrash_WriteRegisters(file.get(), context);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,10 @@ class RSDebugFrame {
   // The calling thread's frames, the newest first.
   static std::vector<const RSDebugFrame*> OfThisThread(size_t most);
 
+  // Resets `client` and writes the frame into it as one packet, with the values that its variables
+  // have now. `argument` goes to the extra writer. A null frame writes nothing.
+  static void Serialise(const RSDebugFrame* frame, ZarnLibClient& client, int argument);
+
   // A variable calls this itself. A frame has room for 32; one more is a flow error.
   void AddVariable(const RSDebugVariable* variable);
 
@@ -84,6 +89,9 @@ class RSDebugFrame {
   SYSTEMTIME created_{};
   const char* function_text_;
 };
+
+// Hands `visit` the packet of each of the calling thread's frames, the newest first.
+void ForEachDebugFramePacket(size_t most, const std::function<void(const ZarnLibClient&)>& visit);
 
 // Has a frame watch a value for a scope. A report shows the value as it is at that time, so the
 // value and `name` must outlive this object, and so must the frame.

@@ -7,6 +7,7 @@
 #include "foundation/system/last_error.h"
 #include "foundation/system/slot_table.h"
 #include "protocol/diagnostics/flow_record.h"
+#include "protocol/diagnostics/flow_report.h"
 
 namespace quorvanta {
 namespace {
@@ -57,7 +58,18 @@ int32_t RSFlow_ErrorPlain(uint32_t flow_id) noexcept {
 
 void RSFlow_LogError(uint32_t flow_id, int32_t code, FlowErrorType type,
                      std::string_view text) noexcept {
-  RunUnnoticed([&] { CountFlowError(flow_id, code, type, text); });
+  RunUnnoticed([&] {
+    const FlowReport report{.flow_id = flow_id,
+                            .code = code,
+                            .type = type,
+                            .first_text = CountFlowError(flow_id, code, type, text).text,
+                            .message = FlowMessage(code, type, text)};
+    if (const QueryExchangeSettings* const settings = KnownServiceSettings()) {
+      AppendToServiceLog(report, *settings);
+    }
+    AppendToFullLog(report);
+    AnnounceIfFirst(report);
+  });
 }
 
 }  // namespace quorvanta

@@ -8,6 +8,7 @@
 #include "foundation/system/random.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/base32.h"
+#include "foundation/text/md5.h"
 
 namespace quorvanta {
 namespace {
@@ -133,6 +134,14 @@ std::string UniqueId_AsString() {
     }
   }
   return UniqueId_Base32Encode(record);
+}
+
+std::string UniqueId_FromText(std::string_view text) {
+  UniqueIdRecord record{};
+  std::ranges::copy(MD5Of(text), record.begin());
+  std::string id = UniqueId_Base32Encode(record);
+  id.front() = 'M';
+  return id;
 }
 
 std::string UniqueId_MakeFixed(std::string_view prefix, std::string_view tail) {

@@ -40,6 +40,9 @@ void UniqueId_NewText(std::span<char, kUniqueIdLength + 1> terminated_text);
 // A fresh record under a cover of random bits. Server profiles and nodes are named by these.
 std::string UniqueId_AsString();
 
+// Always the same for the same text. It begins with 'M'.
+std::string UniqueId_FromText(std::string_view text);
+
 // A readable identifier: "FIX", a prefix of up to 15 characters, and at its end the end of `tail`.
 std::string UniqueId_MakeFixed(std::string_view prefix, std::string_view tail);
 

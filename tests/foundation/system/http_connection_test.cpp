@@ -13,8 +13,9 @@ namespace {
 using namespace std::literals;
 using testing::HasSubstr;
 
-HttpConnection ConnectTo(const DataServer& server) {
-  return HttpConnection::Open({}, ParseHttpUrl(WidenBytes(server.Url())).value().endpoint).value();
+HttpConnection ConnectTo(const DataServer& server, const HttpSessionOptions& options = {}) {
+  return HttpConnection::Open(options, ParseHttpUrl(WidenBytes(server.Url())).value().endpoint)
+      .value();
 }
 
 TEST(HttpConnection, PostsABodyWithItsHeaders) {
@@ -82,6 +83,22 @@ TEST(HttpConnection, OutlivesAServerThatGoesAwayInMidRequest) {
   server.Release();
   server.Start();
   EXPECT_THAT(connection.Exchange(request).body, HasSubstr("11.25"));
+}
+
+TEST(HttpConnection, GivesUpOnASilentServer) {
+  DataServer server;
+  server.Hold();
+  const TickTime start = TickClock::now();
+  const HttpTimeouts timeouts{.receive = 200ms};
+  EXPECT_EQ(ConnectTo(server, {.timeouts = timeouts}).Exchange({.target = L"/"}).status, 0);
+  EXPECT_LT(TickClock::now() - start, kPatience);
+}
+
+TEST(HttpConnection, NotModifiedIsWholeWithoutItsAnnouncedBody) {
+  DataServer server;
+  server.Script("", {.status = 304, .body = "unsent", .cut_after = 0});
+  const HttpResponse response = ConnectTo(server).Exchange({.target = L"/"});
+  EXPECT_TRUE(response.status == 304 && response.complete);
 }
 
 }  // namespace

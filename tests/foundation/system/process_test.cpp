@@ -1,0 +1,47 @@
+#include "foundation/system/process.h"
+
+#include <gmock/gmock.h>
+
+#include "foundation/system/file.h"
+#include "foundation/system/mac_address.h"
+
+namespace quorvanta {
+namespace {
+
+TEST(RunCapture, GathersBothStreamsHoweverLong) {
+  const std::string text(100'000, 'x');
+  ASSERT_TRUE(ReplaceFileContents(L"long.txt", text));
+  EXPECT_TRUE(RSGeneral_RunCapture("cmd /c type long.txt& echo oops>&2") == text + "oops\r\n");
+  EXPECT_EQ(RSGeneral_RunCapture("no-such-program"), "");
+}
+
+TEST(RunCapture, TriesAgainOnlyWhileAFileIsInUse) {
+  const std::string in_use =
+      "WIN32 ERROR: The process cannot access the file because it is being used by another "
+      "process.";
+  for (const auto& [output, runs] :
+       {std::pair(in_use, "x\r\nx\r\nx\r\n"), {in_use + "!", "x\r\n"}}) {
+    ASSERT_TRUE(ReplaceFileContents(L"output", output) && ReplaceFileContents(L"runs", ""));
+    EXPECT_EQ(RSGeneral_RunCapture("cmd /c type output& echo x>>runs", {3, Milliseconds(1)}),
+              output);
+    EXPECT_EQ(ReadFileContents(L"runs"), runs);
+  }
+}
+
+TEST(MacAddress, IsReadFromAListingThatHoldsOtherAddressesToo) {
+  EXPECT_THAT(MacAddressesInListing("Tunnel adapter:\r\n\r\n"
+                                    "   Physical Address. . . : 00-00-00-00-00-00-00-E0\r\n"
+                                    "   DHCPv6 Client DUID. . : 00-01-00-01-2A-3B\r\n"
+                                    "   Physical Address. . . : 00-1A-2B-3C-4D-5E \r\n"
+                                    "physical address: AC-DE-48-00-11-22"),
+              testing::ElementsAre("00-1A-2B-3C-4D-5E", "AC-DE-48-00-11-22"));
+}
+
+TEST(MacAddress, OfThisComputerIsWellFormed) {
+  const std::string address = RSGeneral_GetMacAddress();
+  if (address.empty()) GTEST_SKIP() << "This computer has no network adapter.";
+  EXPECT_THAT(address, testing::MatchesRegex("\\w\\w-\\w\\w-\\w\\w-\\w\\w-\\w\\w-\\w\\w"));
+}
+
+}  // namespace
+}  // namespace quorvanta
