@@ -24,7 +24,7 @@ class ZarnLibRecordset;
 // those calls are answered even when the selection has been dropped meanwhile. Any thread may call.
 class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
  public:
-  // `select` names the selection in the error list.
+  // For Configure. `select` names the selection in the error list.
   SelectionQuery(const ServerProfile& server, std::string_view select,
                  SelectionDefinition definition);
 

@@ -1,4 +1,5 @@
 // The thread that answers a query's requests once their data is there.
+#include <functional>
 #include <utility>
 
 #include "addin/selection/selection_query.h"
@@ -17,6 +18,7 @@ bool AnswerIfReady(SelectionRequest& request, ResultBlock result) {
 }  // namespace
 
 void SelectionQuery::QueueRequest(PooledRequest request) {
+  // Made first, so that nothing can throw once the queue counts on a worker.
   std::function<void()> worker = [query = shared_from_this()] { query->ServeRequests(); };
   // Requests that are taken back end here, which answers them #NULL!.
   if (queue_.Push(std::move(request)) && !StartThread(std::move(worker))) queue_.TakeBack();

@@ -1,0 +1,138 @@
+// Fields that a formula adds to a selection, which are fetched by queries of their own.
+#include "tests/e2e/selection_fixture.h"
+#include "tests/support/addin_clock.h"
+
+namespace quorvanta::test {
+namespace {
+
+using testing::ElementsAre;
+
+using ExtraColumns = SelectionFixture;
+
+TEST_F(ExtraColumns, AreFetchedOnceAfterTheMainLoad) {
+  server.Hold();
+  const std::string products = TextOf(Selection({"products"}));
+  const auto by_key = Excel().Begin(Value(products, "price", "7", "id"));
+  const auto by_row = Excel().Begin(Value(products, " PRICE ", "8"));
+  ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+
+  server.Release();
+  EXPECT_EQ(by_key->Wait(), SamplePrice(7));
+  EXPECT_EQ(by_row->Wait(), SamplePrice(8));
+  EXPECT_THAT(SentSql(), ElementsAre("select pid,description from products order by pid",
+                                     "select pid,price from products order by pid"));
+}
+
+TEST_F(ExtraColumns, OnlyPlainNamesReachTheServer) {
+  server.Execute("alter table products add [unit price] default 4");
+  const std::string products = Load("products");
+  for (const std::string name : {"1", "*", "", "a b", "price--", "price;drop table products",
+                                 "(select email from customers)", "[price] from sales--]", "[]",
+                                 "[", "a.b.c", ".price", "price.", "'price'"}) {
+    ExpectAnswers({{Value(products, name, "1"), kNullError},
+                   {Bulk(products, "1", name + ",pid"),
+                    WidenBytes("ERROR. Field (" + name + ") is unknown")}});
+  }
+  EXPECT_EQ(SentSql().size(), 1u);
+
+  ExpectAnswers({{Bulk(products, "1", "products.price,[price],products.[unit price]"),
+                  Rows{{SamplePrice(1), SamplePrice(1), 4}}}});
+}
+
+TEST_F(ExtraColumns, ValuesGoToTheRowOfTheirKey) {
+  server.Execute("delete from products where pid not in (2, 3, 4)");
+  const std::string products = Load("products");
+  server.Execute("update products set pid = 1 where pid = 3");
+  ExpectAnswers({
+      {Bulk(products, "", "pid,price,barcode"), Rows{{2, SamplePrice(2), L"2000000000002"},
+                                                     {3, kNullError, kNullError},
+                                                     {4, SamplePrice(4), L"2000000000004"}}},
+      {Value(products, "price", "3", "id"), kNullError},
+  });
+}
+
+TEST_F(ExtraColumns, KeepTheConditionAndTheOrderOfTheirSelection) {
+  WriteDefinitions(R"json(
+      "named": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
+                "orderby": "location_id desc,pid", "basefields": ["pid"]},
+      "numbered": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
+                   "orderby": "2 desc,1", "basefields": ["pid", "location_id"]},
+      "aliased": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
+                  "orderby": "shop desc,pid", "basefields": ["pid", "location_id as shop"]})json");
+  const std::string selections[] = {Load("named"), Load("numbered"), Load("aliased")};
+  server.Execute("delete from products_inventory where pid = 6 and location_id = 1");
+
+  for (const std::string& selection : selections) {
+    ExpectAnswers({{Bulk(selection, "", "pid,qoh"), Rows{{5, SampleOnHand(5, 2)},
+                                                         {6, SampleOnHand(6, 2)},
+                                                         {5, SampleOnHand(5, 1)},
+                                                         {6, kNullError}}}});
+  }
+  EXPECT_EQ(
+      SentSql().at(3),
+      "select pid,qoh from products_inventory where pid in (5,6) order by location_id desc,pid");
+}
+
+TEST_F(ExtraColumns, WorkForProductsSoldToday) {
+  // Sales 1 and 2 are today's, sale 10 was never completed and sale 21 is yesterday's.
+  server.Execute(
+      "delete from salelines; insert into salelines values"
+      " (1, 9, 1, 2.25), (2, 9, 5, 2.25), (1, 30, 1, 8), (10, 3, 1, 99), (21, 4, 1, 99)");
+  const std::string sold = Load("Products Sold Today");
+  EXPECT_EQ(LabelOf(sold), "Products sold today (2 rows) ");
+  EXPECT_THAT(SentSql(),
+              ElementsAre("select p.pid,p.description,count(*) as [linecount],"
+                          "sum(l.totalprice) as [netrevenue] from  products p,salelines l,sales s"
+                          " where s.sid=l.sid and s.phase in (1,5,200,201)"
+                          " and s.completeddt >= vek$date(today)"
+                          " and s.completeddt < vek$date(tomorrow) and l.pid=p.pid"
+                          " group by p.pid,p.description order by 4 desc"));
+  ExpectAnswers({
+      {Bulk(sold, "", "pid,linecount,netrevenue,price,p.costprice"),
+       Rows{{30, 1, 8, SamplePrice(30), SampleCost(30)},
+            {9, 2, 4.5, SamplePrice(9), SampleCost(9)}}},
+      // A product has many lines, and the quantity of any one of them would mislead.
+      {Bulk(sold, "", "qty"), L"ERROR. Field (qty) is unknown"},
+  });
+}
+
+TEST_F(ExtraColumns, GetTheKindThatHoldsAllTheirValues) {
+  server.Execute(
+      "create table mixed (id, fraction, late, wide, huge, words, blank, day datetime);"
+      "insert into mixed values (1, 0, null, 1, 1, 7, null, '2024-01-01 12:00:00'),"
+      " (5000000000, 2.75, 3, -5000000001, 9007199254740993, 'many', null, null)");
+  WriteDefinitions(R"("mixed": {"table": "mixed", "orderby": "id", "basefields": ["id"]})");
+  const std::string mixed = Load("mixed");
+  ExpectAnswers({
+      {Bulk(mixed, "", "id,fraction,late,wide,huge,words,blank,day"),
+       Rows{{1, 0, 0, 1, L"1", L"7", L"", L"45292.500000"},
+            {5e9, 2.75, 3, -5'000'000'001.0, L"9007199254740993", L"many", L"", L""}}},
+      {Value(mixed, "fraction", "5000000000", "id"), 2.75},
+  });
+}
+
+TEST_F(ExtraColumns, AnUnknownOneIsReportedWithoutWaitingForTheOthers) {
+  const std::string products = Load("products");
+  server.Hold("price");
+  ExpectAnswers({{Bulk(products, "", "price,colour"), L"ERROR. Field (colour) is unknown"},
+                 {Value(products, "colour", "1"), kNullError}});
+  EXPECT_TRUE(web.Errors().empty());
+}
+
+TEST_F(ExtraColumns, OneThatFailedIsNotCalledUnknownAndIsFetchedAgainLater) {
+  const std::string products = Load("products");
+  server.Script("price", {.status = 503}, 1);
+  for (int calculation = 0; calculation < 2; ++calculation) {
+    ExpectAnswers({{Value(products, "price", "1"), kNullError},
+                   {Bulk(products, "", "pid,price"), kNullError},
+                   {Value(products, "pid", "1"), 1}});
+  }
+  EXPECT_EQ(web.ErrorCount("DataSelection (products) could not be fetched"), 1);
+
+  AdvanceAddinClock(kRetryDelay);
+  EXPECT_EQ(Calculate(Value(products, "price", "1")), SamplePrice(1));
+  EXPECT_EQ(server.RequestCount("price"), 2);
+}
+
+}  // namespace
+}  // namespace quorvanta::test
