@@ -1,6 +1,7 @@
 #include "addin/config/password.h"
 
 #include "foundation/system/unique_handle.h"
+#include "foundation/text/base64.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/encodings.h"
 
@@ -20,16 +21,6 @@ DATA_BLOB BlobOf(std::string& bytes) {
 std::string TakeBytes(const DATA_BLOB& blob) {
   const UniqueResource<HLOCAL, LocalFree> owner(blob.pbData);
   return {reinterpret_cast<const char*>(blob.pbData), blob.cbData};
-}
-
-// Empty for a text that is not Base64.
-std::string Base64Decoded(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  auto size = static_cast<DWORD>(bytes.size());
-  const bool decoded = !text.empty() && CryptStringToBinaryA(text.data(), size, CRYPT_STRING_BASE64,
-                                                             reinterpret_cast<BYTE*>(bytes.data()),
-                                                             &size, nullptr, nullptr);
-  return bytes.substr(0, decoded ? size : 0);
 }
 
 std::optional<std::string> Encrypt(std::string plain) {
@@ -53,9 +44,9 @@ std::optional<std::string> Decrypt(std::string encrypted) {
 
 Password Password::FromStoredText(std::string_view stored) {
   if (!stored.starts_with(kProtectedMark)) return Password(stored);
-  if (const auto text = Decrypt(Base64Decoded(stored.substr(kProtectedMark.size())))) {
-    return Password(*text);
-  }
+  const std::string encrypted =
+      Base64::DecodeText(Base64::Alphabet::Standard, stored.substr(kProtectedMark.size()));
+  if (const auto text = Decrypt(encrypted)) return Password(*text);
   Password password;
   password.unreadable_ = stored;
   return password;

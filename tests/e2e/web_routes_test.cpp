@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "foundation/system/file.h"
+#include "foundation/text/code_page.h"
 #include "tests/support/config_files.h"
+#include "tests/support/data_server.h"
 #include "tests/support/raw_client.h"
 #include "tests/support/stand_in_excel.h"
 #include "tests/support/web_client.h"
@@ -130,6 +132,22 @@ TEST_F(WebRoutes, ANewServerBecomesActiveAndItsNameIsThenTaken) {
 
   EXPECT_EQ(web_->Post("/setconfig", kForm).status, 400);
   EXPECT_EQ(Servers(), servers);
+}
+
+TEST_F(WebRoutes, AnEditedNodeServesTheVeryNextQuery) {
+  DataServer old_server, new_server({.user = "bob", .password = "changed"});
+  const auto first_product = [&](int32_t row) {
+    const CellValue selection = excel_->Calculate({L"QuorvantaDataSelection", {"products"}, {row}});
+    return excel_->Calculate({L"QuorvantaValue", {WideToAnsi(selection.Text()), "pid", "1"}});
+  };
+  ASSERT_EQ(web_->SetConfig("server[0].node[0].ip", old_server.Url()), 200);
+  EXPECT_NE(first_product(1), kNullError);
+
+  ASSERT_EQ(web_->SetConfig("server[0].node[0].ip", new_server.Host()), 200);
+  EXPECT_EQ(first_product(2), kNullError);
+  ASSERT_EQ(web_->SetConfig("server[0].node[0].user", "bob"), 200);
+  ASSERT_EQ(web_->SetConfig("server[0].node[0].pass", "changed"), 200);
+  EXPECT_NE(first_product(3), kNullError);
 }
 
 TEST_F(WebRoutes, AChangeThatCannotBeSavedIsRefusedAndLogged) {

@@ -94,8 +94,9 @@ std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router, const 
   const auto service =
       std::make_shared<const WebService>(WebService{std::move(router), limits, listener->port});
   for (SocketHandle* socket : {&listener->ipv4, &listener->ipv6}) {
-    if (*socket && !StartSocketThread(WebServer_ListenThreadProc, std::move(*socket), service))
+    if (*socket && !StartSocketThread(WebServer_ListenThreadProc, std::move(*socket), service)) {
       return std::nullopt;
+    }
   }
   return listener->port;
 }
