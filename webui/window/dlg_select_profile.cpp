@@ -1,0 +1,65 @@
+#include "webui/window/dlg_select_profile.h"
+
+#include <commctrl.h>
+
+#include "addin/config/server_list.h"
+#include "foundation/text/code_page.h"
+#include "webui/window/resource_ids.h"
+
+namespace quorvanta {
+namespace {
+
+struct Column {
+  int index;
+  const wchar_t* title;
+  int pixels;
+};
+
+constexpr Column kStatusColumn{0, L"Status", 100};
+constexpr Column kNameColumn{1, L"Name", 180};
+
+void AddColumn(HWND list, const Column& column) {
+  std::wstring title = column.title;
+  const LVCOLUMNW heading{
+      .mask = LVCF_TEXT | LVCF_WIDTH, .cx = column.pixels, .pszText = title.data()};
+  ListView_InsertColumn(list, column.index, &heading);
+}
+
+void AddRow(HWND list, std::wstring name, bool active) {
+  std::wstring status = active ? L"Active" : L"";
+  const LVITEMW item{.mask = LVIF_TEXT | LVIF_STATE,
+                     .iItem = ListView_GetItemCount(list),
+                     .state = active ? UINT{LVIS_SELECTED | LVIS_FOCUSED} : 0,
+                     .stateMask = LVIS_SELECTED | LVIS_FOCUSED,
+                     .pszText = status.data()};
+  const int row = ListView_InsertItem(list, &item);
+  ListView_SetItemText(list, row, kNameColumn.index, name.data());
+  if (active) ListView_EnsureVisible(list, row, FALSE);
+}
+
+}  // namespace
+
+DlgSelectProfile::DlgSelectProfile() : Dialog(IDD_SELECT_PROFILE) {
+  const INITCOMMONCONTROLSEX wanted{sizeof wanted, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&wanted);
+}
+
+void DlgSelectProfile::OnInitDialog() {
+  const HWND list = Control(IDC_SERVER_LIST);
+  AddColumn(list, kStatusColumn);
+  AddColumn(list, kNameColumn);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+
+  for (const ServerProfile* profile : ServerList_All()) {
+    names_.push_back(profile->Name());
+    AddRow(list, Utf8ToWide(names_.back()), profile == ServerList_Active());
+  }
+}
+
+void DlgSelectProfile::OnOK() {
+  const int row = ListView_GetNextItem(Control(IDC_SERVER_LIST), -1, LVNI_SELECTED);
+  if (row < 0) return;
+  ServerList_Activate(names_.at(row), SaveSettings::Yes);
+}
+
+}  // namespace quorvanta
