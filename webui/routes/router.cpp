@@ -3,9 +3,11 @@
 #include "addin/config/config.h"
 #include "addin/config/error_list.h"
 #include "foundation/text/ascii.h"
+#include "webui/bridge/excel_call.h"
 #include "webui/routes/set_config.h"
 #include "webui/routes/statistics.h"
 #include "webui/routes/web_pages.h"
+#include "webui/routes/wizards.h"
 
 namespace quorvanta {
 namespace {
@@ -29,6 +31,12 @@ Answer Change(const WebRequest& request) {
   return WebResponse{.status = Apply(request.body)};
 }
 
+Answer ExcelCall(const WebRequest& request) {
+  if (request.method != WebMethod::Post) return std::nullopt;
+  ExcelCallOutcome outcome = WebServer_HandleExcelCall(request.body);
+  return WebResponse{.status = outcome.status, .body = std::move(outcome.reply)};
+}
+
 // It takes only POST, and has nothing to say to that.
 Answer SingleServer(const WebRequest& request) {
   if (request.method == WebMethod::Post) return std::nullopt;
@@ -44,7 +52,11 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {"/excelconfig.json", Document<ConfigForPage>},
+    {"/pinboardwizard.json", Document<PinboardWizard_ToJson>},
+    {"/uploadwizard.json", Document<UploadWizard_ToJson>},
     {"/setconfig", Change<Config_SetFromJson>},
+    {"/setpinboardwizard", Change<PinboardWizard_SetFromJson>},
+    {"/excelcall", ExcelCall},
     {"/singleserver.json", SingleServer},
     {"/excelstats.json", Document<ExcelStats_ToJson>},
     {"/excelerrors.json", Document<ExcelErrors_ToJson>},

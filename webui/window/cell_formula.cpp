@@ -28,8 +28,9 @@ std::wstring ReadCellFormula(const XLOPER12& cell) {
 
 void WriteCellFormula(const XLOPER12& cell, std::wstring_view formula) {
   if (formula.size() > kMaxFormulaLength) {
-    return ExcelErrors_Add(StringPrintf(
-        "The wizard's formula was not entered: it has more than %zu characters", kMaxFormulaLength));
+    return ExcelErrors_Add(
+        StringPrintf("The wizard's formula was not entered: it has more than %zu characters",
+                     kMaxFormulaLength));
   }
   // A conversion that fails gives an error value, which must not take the place of the cell's work.
   const ExcelValue converted = ConvertTo(ReferenceStyle::R1C1, TextOper(formula), cell);

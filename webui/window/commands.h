@@ -1,5 +1,5 @@
-// What the items of the add-in's menu do. Excel's thread only, inside a command. Those with a dialog
-// return when it has ended.
+// What the items of the add-in's menu do. Excel's thread only, inside a command. Those with a
+// dialog return when it has ended.
 #pragma once
 
 namespace quorvanta {

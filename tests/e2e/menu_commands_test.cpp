@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+
+#include "foundation/system/file.h"
+#include "foundation/system/socket.h"
+#include "tests/support/config_files.h"
+#include "tests/support/excel_window.h"
+#include "tests/support/stand_in_sheet.h"
+#include "tests/support/stand_in_web_view.h"
+#include "tests/support/web_client.h"
+
+#include <dbghelp.h>
+#include <shellapi.h>
+
+namespace quorvanta::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// Takes the place of ShellExecuteExW in the loaded add-in, so that no browser starts.
+class StandInShell {
+ public:
+  StandInShell() {
+    current_ = this;
+    const FARPROC real = GetProcAddress(GetModuleHandleW(L"shell32.dll"), "ShellExecuteExW");
+    ULONG bytes = 0;
+    void* const table = ImageDirectoryEntryToData(GetModuleHandleW(BuiltXllPath().c_str()), TRUE,
+                                                  IMAGE_DIRECTORY_ENTRY_IAT, &bytes);
+    const std::span imports(static_cast<void**>(table), bytes / sizeof(void*));
+    const auto entry = std::ranges::find(imports, reinterpret_cast<void*>(real));
+    if (entry == imports.end()) throw std::runtime_error("ShellExecuteExW is not imported");
+    DWORD protection;
+    VirtualProtect(&*entry, sizeof *entry, PAGE_READWRITE, &protection);
+    *entry = reinterpret_cast<void*>(Execute);
+  }
+
+  std::vector<std::wstring> opened;
+  bool refuses = false;
+
+ private:
+  static BOOL WINAPI Execute(SHELLEXECUTEINFOW* request) {
+    current_->opened.push_back(request->lpFile);
+    return !current_->refuses;
+  }
+
+  static inline StandInShell* current_;
+};
+
+TEST(MenuCommands, StartTheServerAndOpenItsPagesInTheBrowser) {
+  ASSERT_TRUE(ReplaceFileContents(L"FLowLogAll.txt", ""));
+  StandInExcel excel;
+  StandInShell shell;
+  EXPECT_EQ(excel.RunCommand(L"ExcelCalls_SetupServer"), 1);
+  EXPECT_EQ(ReadFileContents(L"FLowLogAll.txt"), "");
+  shell.refuses = true;
+  EXPECT_EQ(excel.RunCommand(L"ExcelCalls_ViewLog"), 1);
+  EXPECT_NE(ReadFileContents(L"FLowLogAll.txt"), "");
+
+  const uint16_t port = ParseHttpUrl(shell.opened.at(0)).value().endpoint.port;
+  const std::wstring pages = L"http://localhost:" + std::to_wstring(port) + L"/rr/";
+  EXPECT_THAT(shell.opened,
+              ElementsAre(pages + L"QuorvantaExcelConfig.htm", pages + L"QuorvantaExcelLog.htm"));
+  EXPECT_EQ(WebClient(port).Get("/rr/QuorvantaExcelLog.htm").status, 200);
+}
+
+TEST(MenuCommands, SaySoWhenTheServerCouldNotStart) {
+  const WebClient web;
+  const SocketHandle rival = OpenSocket(AF_INET, SOCK_STREAM);
+  const sockaddr_in address = LoopbackIpv4(web.Port());
+  ASSERT_EQ(bind(rival.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(rival.Get(), 1), 0);
+
+  StandInExcel excel;
+  StandInShell shell;
+  ExcelWindow window(excel);
+  for (const wchar_t* command : {L"ExcelCalls_SetupServer", L"ExcelCalls_ViewLog",
+                                 L"ExcelCalls_PinboardWizard", L"ExcelCalls_UploadToServer"}) {
+    const HWND message = window.OpenDialog(command, L"Quorvanta Retail");
+    EXPECT_THAT(MessageText(message), HasSubstr("web server could not start"));
+    window.Finish(message, IDOK);
+  }
+  EXPECT_THAT(shell.opened, IsEmpty());
+}
+
+TEST(MenuCommands, UploadShowsThePageTheFirstSixRowsOfTheUsedRange) {
+  const WebClient web;
+  StandInExcel excel;
+  StandInSheet sheet(excel);
+  StandInWebView browser;
+  ExcelWindow window(excel);
+  const auto preview = [&] {
+    const HWND wizard = window.OpenDialog(L"ExcelCalls_UploadToServer", L"Upload Sheet to Server");
+    const std::string json = web.Get("/uploadwizard.json").body;
+    window.Finish(wizard, IDOK);
+    return json;
+  };
+  const std::string head =
+      R"({"data":{"plevel":240813,"rlevel":0.0,"sheetid":"1","sheetname":"[Book1]Front","rows":)";
+  EXPECT_EQ(preview(), head + "[]}}");
+
+  sheet.SetValue(L"B3", L"café € 東京");
+  sheet.SetValue(L"C4", 2.5);
+  sheet.SetValue(L"B8", L"sixth");
+  sheet.SetValue(L"B9", L"seventh");
+  EXPECT_EQ(preview(), head + R"([["café € 東京",""],["","2.500000"],["",""],["",""],["",""],)"
+                              R"(["sixth",""]]}})");
+  EXPECT_EQ(web.Get("/uploadwizard.json").body, R"({"errormessage":"Upload Wizard not active"})");
+  EXPECT_TRUE(window.MessagesAreOn());
+}
+
+}  // namespace
+}  // namespace quorvanta::test
