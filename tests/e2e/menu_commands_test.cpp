@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "foundation/system/file.h"
+#include "foundation/system/slot_table.h"
 #include "foundation/system/socket.h"
-#include "tests/support/config_files.h"
+#include "protocol/diagnostics/flow_error.h"
 #include "tests/support/excel_window.h"
 #include "tests/support/stand_in_sheet.h"
 #include "tests/support/stand_in_web_view.h"
@@ -48,14 +48,16 @@ class StandInShell {
 };
 
 TEST(MenuCommands, StartTheServerAndOpenItsPagesInTheBrowser) {
-  ASSERT_TRUE(ReplaceFileContents(L"FLowLogAll.txt", ""));
+  static std::vector<uint32_t> flow_errors;
+  FlowErrorHook* const hook = [](uint32_t flow_id, auto...) { flow_errors.push_back(flow_id); };
+  VekpIndex_Set(kFlowErrorHookSlot, reinterpret_cast<void*>(hook));
+
   StandInExcel excel;
   StandInShell shell;
   EXPECT_EQ(excel.RunCommand(L"ExcelCalls_SetupServer"), 1);
-  EXPECT_EQ(ReadFileContents(L"FLowLogAll.txt"), "");
   shell.refuses = true;
   EXPECT_EQ(excel.RunCommand(L"ExcelCalls_ViewLog"), 1);
-  EXPECT_NE(ReadFileContents(L"FLowLogAll.txt"), "");
+  EXPECT_THAT(flow_errors, ElementsAre(720181018));
 
   const uint16_t port = ParseHttpUrl(shell.opened.at(0)).value().endpoint.port;
   const std::wstring pages = L"http://localhost:" + std::to_wstring(port) + L"/rr/";

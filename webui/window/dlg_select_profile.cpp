@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "addin/config/server_list.h"
+#include "addin/selection/selection_registry.h"
 #include "foundation/text/code_page.h"
 #include "webui/window/resource_ids.h"
 
@@ -60,6 +61,7 @@ void DlgSelectProfile::OnOK() {
   const int row = ListView_GetNextItem(Control(IDC_SERVER_LIST), -1, LVNI_SELECTED);
   if (row < 0) return;
   ServerList_Activate(names_.at(row), SaveSettings::Yes);
+  DataSelection_DropAll();
 }
 
 }  // namespace quorvanta
