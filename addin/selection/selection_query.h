@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "addin/excel/async_call.h"
-#include "addin/selection/request_queue.h"
 #include "addin/selection/retry_timer.h"
 #include "addin/selection/selection_definition.h"
 #include "addin/selection/selection_field.h"
+#include "addin/selection/selection_queue.h"
 #include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
@@ -92,7 +92,7 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   mutable SlimLock extra_fields_lock_;
   std::vector<std::unique_ptr<SelectionField>> extra_fields_;
 
-  RequestQueue queue_;
+  SelectionQueue queue_;
 };
 
 }  // namespace quorvanta

@@ -29,7 +29,7 @@ void SelectionQuery::ServeRequests() {
   RequestList waiting;
   uint32_t generation = CalculationGeneration();
 
-  while (std::optional<RequestQueue::News> news = queue_.WaitForNews(waiting)) {
+  while (std::optional<SelectionQueue::News> news = queue_.WaitForNews(waiting)) {
     const uint32_t last_generation = std::exchange(generation, CalculationGeneration());
     if (news->data_arrived || generation != last_generation) waiting.remove_if(serve);
     news->requests.remove_if(serve);

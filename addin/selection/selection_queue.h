@@ -14,7 +14,7 @@ using RequestList = std::list<PooledRequest>;
 // Carries new requests, and word of new data, to the one worker of a query. It also knows whether
 // that worker runs, under the same lock, so nothing is left behind by a worker that is just ending.
 // Any thread may call it.
-class RequestQueue {
+class SelectionQueue {
  public:
   // True when no worker runs. The caller must then start one, or call TakeBack.
   [[nodiscard]] bool Push(PooledRequest request);

@@ -1,4 +1,4 @@
-#include "addin/selection/request_queue.h"
+#include "addin/selection/selection_queue.h"
 
 #include <utility>
 
@@ -11,26 +11,26 @@ constexpr Milliseconds kWorkerPatience{1000};
 
 }  // namespace
 
-bool RequestQueue::Push(PooledRequest request) {
+bool SelectionQueue::Push(PooledRequest request) {
   const ExclusiveLock hold(lock_);
   news_.requests.push_back(std::move(request));
   news_came_.WakeOne();
   return !std::exchange(worker_runs_, true);
 }
 
-RequestList RequestQueue::TakeBack() {
+RequestList SelectionQueue::TakeBack() {
   const ExclusiveLock hold(lock_);
   worker_runs_ = false;
   return std::exchange(news_, {}).requests;
 }
 
-void RequestQueue::AnnounceData() {
+void SelectionQueue::AnnounceData() {
   const ExclusiveLock hold(lock_);
   news_.data_arrived = true;
   news_came_.WakeOne();
 }
 
-std::optional<RequestQueue::News> RequestQueue::WaitForNews(const RequestList& waiting) {
+std::optional<SelectionQueue::News> SelectionQueue::WaitForNews(const RequestList& waiting) {
   const ExclusiveLock hold(lock_);
   const auto has_news = [this] { return news_.data_arrived || !news_.requests.empty(); };
   if (!news_came_.WaitFor(hold, kWorkerPatience, has_news) && waiting.empty()) {
