@@ -48,6 +48,17 @@ sockaddr_in6 LoopbackIpv6(uint16_t port) {
   return {.sin6_family = AF_INET6, .sin6_port = htons(port), .sin6_addr = in6addr_loopback};
 }
 
+std::optional<sockaddr_in> ResolveIpv4(const std::string& name, uint16_t port) {
+  // The system would take an empty name for this machine's own.
+  if (name.empty() || !StartSockets()) return std::nullopt;
+  const addrinfo wanted{.ai_family = AF_INET};
+  UniqueResource<addrinfo*, freeaddrinfo> found;
+  if (getaddrinfo(name.c_str(), nullptr, &wanted, found.Put()) != 0) return std::nullopt;
+  sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found.Get()->ai_addr);
+  address.sin_port = htons(port);
+  return address;
+}
+
 bool SetNonBlocking(SOCKET socket) {
   u_long on = 1;
   return ioctlsocket(socket, FIONBIO, &on) == 0;
@@ -69,6 +80,13 @@ SocketWait WaitWritable(SOCKET socket, Milliseconds limit) {
   getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
   WSASetLastError(error);
   return SocketWait::Failed;
+}
+
+SocketWait ConnectWithin(SOCKET socket, const sockaddr_in& address, Milliseconds limit) {
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return SocketWait::Ready;
+  }
+  return WSAGetLastError() == WSAEWOULDBLOCK ? WaitWritable(socket, limit) : SocketWait::Failed;
 }
 
 size_t SendAll(SOCKET socket, std::string_view bytes, TickTime deadline) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ SocketHandle OpenSocket(int family, int type);
 sockaddr_in LoopbackIpv4(uint16_t port);
 sockaddr_in6 LoopbackIpv6(uint16_t port);
 
+// The first address of a host name, or a dotted address as it stands.
+std::optional<sockaddr_in> ResolveIpv4(const std::string& name, uint16_t port);
+
 bool SetNonBlocking(SOCKET socket);
 
 template <typename Value>
@@ -38,6 +42,9 @@ SocketWait WaitReadable(SOCKET socket, Milliseconds limit);
 
 // Also tells how the connect of a non-blocking socket has ended.
 SocketWait WaitWritable(SOCKET socket, Milliseconds limit);
+
+// For a non-blocking socket. Ready when it is connected.
+SocketWait ConnectWithin(SOCKET socket, const sockaddr_in& address, Milliseconds limit);
 
 // Tells how many bytes were sent: all, unless the socket failed. A non-blocking socket whose peer
 // takes no more is waited for until `deadline`.

@@ -187,4 +187,12 @@ void ZarnLibClient::AddNameEntry(uint8_t tag, std::string_view name) {
 
 void ZarnLibClient::AddValueEntry() { Write({BytesOf(kValueEntry)}); }
 
+void AddIfSet(ZarnLibClient& client, FieldId id, int32_t value) {
+  if (value != 0) client.AddLong(id, value);
+}
+
+void AddIfSet(ZarnLibClient& client, FieldId id, std::string_view text) {
+  if (!text.empty()) client.AddString(id, text);
+}
+
 }  // namespace quorvanta

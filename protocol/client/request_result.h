@@ -11,6 +11,11 @@ struct ZarnLibRequestResult {
   static constexpr int32_t kRequestFailed = 3;
   static constexpr int32_t kNoTransport = 4;
 
+  // The error codes of a host.
+  static constexpr int32_t kNoSocketCode = 9000000;
+  static constexpr int32_t kNoServerCode = 9000001;
+  static constexpr int32_t kNoReplyCode = 9000002;
+
   bool IsError() const { return status != 0 || fourth_code != 0; }
 
   void Init() { *this = {}; }

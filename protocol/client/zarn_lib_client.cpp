@@ -69,6 +69,8 @@ void ZarnLibClient::ReadFromFile(std::FILE* file) {
 void ZarnLibClient::ForgetReply() {
   reply_.Clear();
   sub_packets_.Clear();
+  notes_.array_reply = false;
+  notes_.end_of_data_seen = false;
   notes_.array_count = 0;
   notes_.end_of_data_id.reset();
   notes_.columns.Clear();

@@ -22,6 +22,7 @@
 namespace quorvanta {
 
 class ZarnLibClient;
+class ZarnLibHost;
 struct QueryExchangeArea;
 struct ZarnLibProxy;
 
@@ -34,10 +35,11 @@ enum class Attach { Reference, Copy };
 // Where a client's requests go. None of the records is owned.
 struct ClientRoute {
   const ZarnLibProxy* proxy = nullptr;
+  ZarnLibHost* host = nullptr;
   QueryExchangeArea* area = nullptr;
   uint32_t endpoint_id = 0;
   std::string application_name;
-  int32_t receive_timeout_s = -1;  // Negative is no limit.
+  int32_t receive_timeout_s = -1;  // Negative is the limit of the host.
   bool trace = false;
 };
 
@@ -65,8 +67,14 @@ struct ExchangeNotes {
 // that is never sent. Views of its bytes last until it is next changed. Belongs to one thread.
 class ZarnLibClient {
  public:
+  ZarnLibClient() = default;
+  explicit ZarnLibClient(ZarnLibHost* host) : route_{.host = host} {}
+
   // Makes ready for the next request. Keeps the route, the options and the memory.
   void Reset();
+
+  // Empties the reply, and the notes that were taken from it.
+  void ForgetReply();
 
   ClientRoute& Route() { return route_; }
   const ClientRoute& Route() const { return route_; }
@@ -140,6 +148,10 @@ class ZarnLibClient {
   void AddValueEntry();
   void EndNamedField() { named_list_start_.reset(); }
 
+  // Replaces the finished request by its "SCRB" form. That hides it from a glance, and no more.
+  // Does nothing without a key, or to less than a packet.
+  void Scramble(uint16_t key_number, ByteSpan key);
+
   // Sends the request by the first road that is open, and leaves the reply for the caller to judge.
   // 0 when there was no road or no answer; through a proxy the HTTP status; otherwise 1. An `area`
   // becomes that of the route.
@@ -188,7 +200,6 @@ class ZarnLibClient {
   size_t WriteHeader(ByteSpan prefix, std::string_view verb);
   void WriteField(FieldType type, FieldId id, ByteSpan length, ByteSpan value);
   void WriteNamed(std::string_view name, std::invocable auto write_field);
-  void ForgetReply();
   void CloseAll();
   void ContinueAttachedPacket();
 
@@ -208,6 +219,10 @@ class ZarnLibClient {
   bool option_flag_ = false;
   bool wrote_duplicate_id_ = false;
 };
+
+// Write the field unless its value is 0 or empty.
+void AddIfSet(ZarnLibClient& client, FieldId id, int32_t value);
+void AddIfSet(ZarnLibClient& client, FieldId id, std::string_view text);
 
 // Resets `meta` and spells out in it, as a "META" packet, the named list that `field` came from.
 void ZarnLibDecoder_CopyNamedList(const ZarnField& field, ZarnLibClient& meta);

@@ -21,6 +21,11 @@ inline constexpr size_t kPacketHeaderSize = kVerbSize + sizeof(uint32_t);
 inline constexpr int kMaxPacketNesting = 64;
 
 inline constexpr std::string_view kErrorVerb = "QERR";
+inline constexpr std::string_view kLoginVerb = "LGIN";
+inline constexpr std::string_view kScrambledVerb = "SCRB";
+
+// Also the answer by which a server says that it speaks that level.
+inline constexpr std::string_view kLevelThreeGreeting = "ZARC";
 
 // What a field means is agreed per verb.
 using FieldId = uint32_t;

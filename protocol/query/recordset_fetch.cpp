@@ -22,14 +22,6 @@ constexpr FieldId kParameterField = 51;
 
 constexpr int32_t kOption24Value = 3;
 
-void AddIfSet(ZarnLibClient& client, FieldId id, int32_t value) {
-  if (value != 0) client.AddLong(id, value);
-}
-
-void AddIfSet(ZarnLibClient& client, FieldId id, std::string_view text) {
-  if (!text.empty()) client.AddString(id, text);
-}
-
 struct ParameterWriter {
   void operator()(const std::string& text) const { client.AddString(kParameterField, text); }
   void operator()(int32_t number) const { client.AddLong(kParameterField, number); }

@@ -3,6 +3,7 @@
 
 #include "protocol/client/zarn_lib_client.h"
 #include "protocol/transport/pipe_road.h"
+#include "protocol/transport/zarn_lib_host.h"
 #include "protocol/transport/zarn_lib_proxy.h"
 
 namespace quorvanta {
@@ -34,6 +35,13 @@ std::optional<int> ByPreferredPipe(const Exchange& exchange) {
   return kExchanged;
 }
 
+std::optional<int> ByHost(const Exchange& exchange) {
+  ZarnLibHost* const host = exchange.client.Route().host;
+  if (!host) return std::nullopt;
+  const bool exchanged = host->TransactTraced(exchange.client, exchange.result, exchange.options);
+  return exchanged ? kExchanged : kNotExchanged;
+}
+
 // A client that has a query-exchange area does not fall back on pipes.
 std::optional<int> ByFallbackPipe(const Exchange& exchange) {
   const ZarnLibTransactOptions* const options = exchange.options;
@@ -52,6 +60,7 @@ std::optional<int> ByFallbackPipe(const Exchange& exchange) {
 constexpr Road* kRoads[] = {
     ByProxy,
     ByPreferredPipe,
+    ByHost,
     ByFallbackPipe,
 };
 
