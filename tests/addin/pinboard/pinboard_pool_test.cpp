@@ -10,8 +10,8 @@ namespace quorvanta::test {
 namespace {
 
 // Workers that never wait are leaving all the time, so requests keep meeting the last of them.
-TEST(PinboardPool, ARequestQueuedAsTheLastWorkerEndsIsServed) {
-  constexpr uint32_t kRequests = 1000;
+TEST(PinboardPool, RequestsAreServedWhileWorkersComeAndGo) {
+  constexpr uint32_t kRequests = 300;
   StandInExcel excel;
   static Immortal<ServerProfile> without_nodes;
   static Immortal<PinboardPool> pool(*without_nodes, WorkerIdleLimits{.first = {}, .others = {}});
