@@ -42,14 +42,15 @@ void StartLoader(const PinboardLoaderJob& job) {
 
 }  // namespace
 
-AutoCacheOutcome PinboardAutoCache::Answer(PinboardRequest& request) {
+AutoCacheOutcome Pinboard_AnswerAutoCache(PinboardAutoCache& cache, PinboardRequest& request) {
   const std::optional<ProductQuestion> question = QuestionOf(request.query);
   if (!question) return AutoCacheOutcome::AskTheServer;
   const auto [fact, product, location] = *question;
 
-  ProductTable& table = tables_.FindOrAdd(TableKey(&request.stats, location), fact);
+  const PinboardAutoCache::TableKey key(&request.stats, location);
+  ProductTable& table = cache.tables.FindOrAdd(key, fact);
   if (table.BeginLoading()) {
-    StartLoader({fact, location, profile_, table});
+    StartLoader({fact, location, cache.profile, table});
     return AutoCacheOutcome::Wait;
   }
 

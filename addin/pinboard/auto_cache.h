@@ -19,20 +19,16 @@ enum class AutoCacheOutcome {
 };
 
 // The product tables of one server, kept until Excel closes. It must outlive the loaders that it
-// starts. Any thread may call it.
-class PinboardAutoCache {
- public:
-  explicit PinboardAutoCache(const ServerProfile& profile) : profile_(profile) {}
-
-  // The first request for a table starts its loader.
-  AutoCacheOutcome Answer(PinboardRequest& request);
-
- private:
+// starts.
+struct PinboardAutoCache {
   // Each pinboard name has its own tables: one for every location, or a single one under 0.
   using TableKey = std::pair<const PinboardStats*, int32_t>;
 
-  const ServerProfile& profile_;
-  GrowingMap<TableKey, ProductTable> tables_;
+  const ServerProfile& profile;
+  GrowingMap<TableKey, ProductTable> tables;
 };
+
+// The first request for a table starts its loader. Any thread may call it.
+AutoCacheOutcome Pinboard_AnswerAutoCache(PinboardAutoCache& cache, PinboardRequest& request);
 
 }  // namespace quorvanta

@@ -44,6 +44,18 @@ void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
   buckets_[hash].insert_or_assign(std::move(key), std::move(value));
 }
 
+void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {
+  cache.Store(request, static_cast<double>(number));
+}
+
+void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request, double number) {
+  cache.Store(request, number);
+}
+
+void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request, std::wstring text) {
+  cache.Store(request, std::move(text));
+}
+
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request) {
   if (ResultBlock blank = AnswerWithoutId(request.query)) {
     ++request.stats.short_circuit;

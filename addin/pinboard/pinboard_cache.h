@@ -15,22 +15,21 @@ class PinboardCache {
   // Null when no such request has been answered.
   ResultBlock Find(const PinboardRequest& request) const;
 
-  // Each replaces an earlier answer. An integer comes back as a number.
-  void StoreInt(const PinboardRequest& request, int32_t number) { StoreNumber(request, number); }
-  void StoreNumber(const PinboardRequest& request, double number) { Store(request, number); }
-  void StoreString(const PinboardRequest& request, std::wstring text) {
-    Store(request, std::move(text));
-  }
+  // Replaces an earlier answer.
+  void Store(const PinboardRequest& request, CachedValue value);
 
  private:
   // The answers of one request hash, by key. There may be thousands, so the keys are hashed too.
   using PinboardCacheBucket = std::unordered_map<std::string, CachedValue>;
 
-  void Store(const PinboardRequest& request, CachedValue value);
-
   mutable SlimLock lock_;
   std::unordered_map<uint32_t, PinboardCacheBucket> buckets_;
 };
+
+// An integer comes back as a number.
+void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number);
+void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request, double number);
+void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request, std::wstring text);
 
 // Answers a request about no product at all, or one whose answer is in the cache. True when it did.
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request);

@@ -33,7 +33,7 @@ void PinboardPool_Submit(const ServerProfile& profile, PinboardRequest request) 
 void PinboardPool::Submit(PinboardRequest request) {
   if (Pinboard_AnswerShortCircuit(result_cache_, request)) return;
   const AutoCacheOutcome outcome = TheAddinContext().auto_cache != 0
-                                       ? auto_cache_.Answer(request)
+                                       ? Pinboard_AnswerAutoCache(auto_cache_, request)
                                        : AutoCacheOutcome::AskTheServer;
   if (outcome == AutoCacheOutcome::Answered) return;
 
@@ -105,7 +105,7 @@ std::unique_ptr<ActivePinboard> PinboardPool::TakeFromShards(int home_shard) {
 void PinboardPool::ServePriorityQueue() {
   while (const std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
     PinboardRequest& request = active->Request();
-    if (request.call.IsStale() || auto_cache_.Answer(request) != AutoCacheOutcome::Answered) {
+    if (request.call.IsStale() || Pinboard_AnswerAutoCache(auto_cache_, request) != AutoCacheOutcome::Answered) {
       Process(*active);
       return;
     }

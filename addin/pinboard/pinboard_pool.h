@@ -22,7 +22,7 @@ struct WorkerIdleLimits {
 class PinboardPool {
  public:
   explicit PinboardPool(const ServerProfile& profile, const WorkerIdleLimits& idle_limits = {})
-      : profile_(profile), idle_limits_(idle_limits), auto_cache_(profile) {}
+      : profile_(profile), idle_limits_(idle_limits), auto_cache_{profile} {}
 
   // Must run inside the worksheet function, on any of Excel's threads.
   void Submit(PinboardRequest request);

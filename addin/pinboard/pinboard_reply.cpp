@@ -36,7 +36,7 @@ ResultBlock AnswerOfPacket(const ZarnLibClient& packet, const PinboardRequest& r
     case kIntegerAnswer:
       return NumberResult(static_cast<double>(value->AsInt64()));
     case kMoneyAnswer:
-      cache.StoreNumber(request, value->AsDouble());
+      PinboardCache_StoreNumber(cache, request, value->AsDouble());
       return NumberResult(value->AsDouble());
     default:
       return AnswerByKind(*value);
@@ -54,16 +54,16 @@ ResultBlock AnswerOfJsonResult(const JsonValue& result, const PinboardRequest& r
                                PinboardCache& cache) {
   if (result.IsString()) {
     const std::wstring text = CellTextOf(result);
-    cache.StoreString(request, text);
+    PinboardCache_StoreString(cache, request, text);
     return TextResult(text);
   }
   if (result.IsNumber()) {
-    if (result.IsDouble()) cache.StoreNumber(request, result.GetDouble());
-    if (result.IsInt()) cache.StoreInt(request, result.GetInt());
+    if (result.IsDouble()) PinboardCache_StoreNumber(cache, request, result.GetDouble());
+    if (result.IsInt()) PinboardCache_StoreInt(cache, request, result.GetInt());
     return NumberResult(result.GetDouble());
   }
   if (result.IsBool()) {
-    cache.StoreInt(request, result.GetBool() ? 1 : 0);
+    PinboardCache_StoreInt(cache, request, result.GetBool() ? 1 : 0);
     return MakeResult(BoolOper(result.GetBool()));
   }
   return result.IsNull() ? TextResult("") : nullptr;
