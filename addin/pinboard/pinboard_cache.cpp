@@ -48,11 +48,13 @@ void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request
   cache.Store(request, static_cast<double>(number));
 }
 
-void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request, double number) {
+void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request,
+                               double number) {
   cache.Store(request, number);
 }
 
-void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request, std::wstring text) {
+void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request,
+                               std::wstring text) {
   cache.Store(request, std::move(text));
 }
 

@@ -29,7 +29,8 @@ class PinboardCache {
 // An integer comes back as a number.
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number);
 void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request, double number);
-void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request, std::wstring text);
+void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request,
+                               std::wstring text);
 
 // Answers a request about no product at all, or one whose answer is in the cache. True when it did.
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request);

@@ -8,6 +8,11 @@
 namespace quorvanta {
 namespace {
 
+using namespace std::chrono_literals;
+
+// Excel keeps calculating for as long as a silent server is waited for.
+constexpr HttpTimeouts kTimeouts{.resolve = 0s, .connect = 60s, .send = 30s, .receive = 30s};
+
 // Far more than a cell can hold. A reply that never ends must not use up Excel's memory.
 constexpr size_t kLargestReply = 16 * 1024 * 1024;
 
@@ -15,7 +20,8 @@ constexpr size_t kLargestReply = 16 * 1024 * 1024;
 std::unique_ptr<HttpConnection> ServerNode_Connect(const ServerNode& node) {
   if (std::unique_ptr<HttpConnection> idle = node.Connections().Take()) return idle;
   std::optional<HttpConnection> opened = HttpConnection::Open(
-      {.user_agent = L"Quorvanta Excel", .use_system_proxy = false}, *node.Endpoint());
+      {.user_agent = L"Quorvanta Excel", .use_system_proxy = false, .timeouts = kTimeouts},
+      *node.Endpoint());
   return opened ? std::make_unique<HttpConnection>(std::move(*opened)) : nullptr;
 }
 

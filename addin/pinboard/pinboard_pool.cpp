@@ -105,7 +105,8 @@ std::unique_ptr<ActivePinboard> PinboardPool::TakeFromShards(int home_shard) {
 void PinboardPool::ServePriorityQueue() {
   while (const std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
     PinboardRequest& request = active->Request();
-    if (request.call.IsStale() || Pinboard_AnswerAutoCache(auto_cache_, request) != AutoCacheOutcome::Answered) {
+    if (request.call.IsStale() ||
+        Pinboard_AnswerAutoCache(auto_cache_, request) != AutoCacheOutcome::Answered) {
       Process(*active);
       return;
     }
