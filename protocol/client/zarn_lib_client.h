@@ -22,6 +22,7 @@
 namespace quorvanta {
 
 class ZarnLibClient;
+class ZarnLibClientDecoder;
 class ZarnLibHost;
 struct QueryExchangeArea;
 struct ZarnLibProxy;
@@ -147,6 +148,13 @@ class ZarnLibClient {
   void AddNameEntry(uint8_t tag, std::string_view name);
   void AddValueEntry();
   void EndNamedField() { named_list_start_.reset(); }
+
+  // Copies the fields of another client's request, if one is given. An empty request first becomes
+  // a data set.
+  void AddDataSet(const ZarnLibClient* other);
+
+  // Copies the decoder's field: alone, or in a named list with the other fields of its record.
+  void CopyElements(const ZarnLibClientDecoder& decoder, bool as_list);
 
   // Replaces the finished request by its "SCRB" form. That hides it from a glance, and no more.
   // Does nothing without a key, or to less than a packet.

@@ -117,4 +117,11 @@ std::optional<CompactValue> ReadStepValue(ByteReader& stream) {
   return ReadValue(stream, Dialect::Step);
 }
 
+double ZarnLib_DecodePackedDecimal(uint32_t word, size_t& bytes_used) {
+  ByteReader reader(BytesOf(word));
+  const double number = ReadNibbleDecimal(reader)->real;
+  bytes_used = sizeof word - reader.Rest().size();
+  return number;
+}
+
 }  // namespace quorvanta

@@ -28,4 +28,7 @@ std::optional<CompactValue> ReadColumnValue(ByteReader& stream);
 // at the end of the bytes or at a value cut short.
 std::optional<CompactValue> ReadStepValue(ByteReader& stream);
 
+// The nibble-coded decimal of a step result, from the four bytes that it begins.
+double ZarnLib_DecodePackedDecimal(uint32_t word, size_t& bytes_used);
+
 }  // namespace quorvanta

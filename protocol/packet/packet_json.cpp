@@ -6,6 +6,7 @@
 #include "foundation/text/string_printf.h"
 #include "protocol/packet/field_text.h"
 #include "protocol/packet/field_values.h"
+#include "protocol/packet/key_list.h"
 #include "protocol/packet/packet_text.h"
 
 namespace quorvanta {
@@ -73,6 +74,20 @@ std::string ValueText(const ZarnField& field) {
   return Quoted(text);
 }
 
+bool IsKeyList(const ZarnField& field, ByteSpan packet) {
+  constexpr FieldId kKeyListField = 50;
+  return field.id == kKeyListField && field.type == FieldType::Text &&
+         VerbOf(packet) == kDataSetVerb;
+}
+
+// A long list is shown only in part.
+std::string KeyListText(const ZarnField& field) {
+  constexpr size_t kRoom = 88;
+  ZarnLibKeyList keys;
+  keys.Parse(AsText(field.data));
+  return keys.Format(kRoom, /*quoted=*/true);
+}
+
 std::vector<Member> MembersOf(ByteSpan packet, RenderStyle style, int depth) {
   std::vector<Member> members;
   if (depth > kMaxPacketNesting) return members;
@@ -83,8 +98,12 @@ std::vector<Member> MembersOf(ByteSpan packet, RenderStyle style, int depth) {
     if (!IsShown(field)) continue;
     if (StartsRawPart(field, style)) raw = true;
 
-    Member& member = members.emplace_back(Member{field.id, MemberName(field, with_names)});
-    if (!IsEmbeddedPacket(field)) {
+    const bool key_list = IsKeyList(field, packet);
+    Member& member =
+        members.emplace_back(Member{field.id, MemberName(field, with_names && !key_list)});
+    if (key_list) {
+      member.value = KeyListText(field);
+    } else if (!IsEmbeddedPacket(field)) {
       member.value = ValueText(field);
     } else if (raw || (style == RenderStyle::Raw && IsScrambledPacket(field))) {
       member.value = Quoted(OpaqueText(field.data));

@@ -21,6 +21,8 @@ inline constexpr size_t kPacketHeaderSize = kVerbSize + sizeof(uint32_t);
 inline constexpr int kMaxPacketNesting = 64;
 
 inline constexpr std::string_view kErrorVerb = "QERR";
+inline constexpr std::string_view kArrayVerb = "ARAY";
+inline constexpr std::string_view kDataSetVerb = "DATS";
 inline constexpr std::string_view kLoginVerb = "LGIN";
 inline constexpr std::string_view kScrambledVerb = "SCRB";
 

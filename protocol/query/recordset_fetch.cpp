@@ -5,6 +5,7 @@
 #include "foundation/system/http_connection.h"
 #include "protocol/packet/packet_validity.h"
 #include "protocol/query/zarn_lib_recordset.h"
+#include "protocol/transport/query_exchange_area.h"
 
 namespace quorvanta {
 namespace {
@@ -37,14 +38,23 @@ ByteSpan ReplyPacketOf(const ZarnLibClient& client) {
   return TakePacket(reader).value_or(ByteSpan());
 }
 
-FetchFailure JudgeReply(const ZarnLibClient& client, const ZarnLibRequestResult& result) {
+bool AwaitsReply(const ZarnLibTransactOptions* options) {
+  using Options = ZarnLibTransactOptions;
+  return !options || !(options->flags & (Options::kNoReply | Options::kBroadcast));
+}
+
+FetchFailure JudgeReply(const ZarnLibClient& client, const ZarnLibRequestResult& result,
+                        bool awaited) {
   if (result.http_status != 0 && !IsHttpSuccess(result.http_status)) {
     return FetchFailure::HttpStatus;
   }
   if (result.IsError() || VerbOf(client.GetRxBuffer()) == kErrorVerb) {
     return FetchFailure::ErrorReply;
   }
-  if (client.GetRxLength() == 0) return FetchFailure::EmptyReply;
+  if (client.GetRxLength() == 0) {
+    const bool missing = awaited && !client.Notes().end_of_data_seen;
+    return missing ? FetchFailure::EmptyReply : FetchFailure::None;
+  }
   if (!IsWellFormedPacket(ReplyPacketOf(client))) return FetchFailure::DamagedReply;
   return FetchFailure::None;
 }
@@ -69,6 +79,14 @@ FetchFailure ZarnLibRecordset::RunQuery() {
     case RecordsetMode::Sql:
     case RecordsetMode::SqlWithOption24:
       return FetchSql();
+    case RecordsetMode::Table:
+      return FetchTable();
+    case RecordsetMode::Bucket:
+      return FetchBucket();
+    case RecordsetMode::LocalSteps:
+      return RunLocalSteps();
+    case RecordsetMode::Steps:
+      return FetchSteps();
   }
   return FetchFailure::NoRoad;
 }
@@ -83,33 +101,46 @@ FetchFailure ZarnLibRecordset::FetchSql() {
   ZarnLibTransactOptions options{.flags = ZarnLibTransactOptions::kSqlQuery};
   options.SetPipeName(settings_.pipe_name);
   const FetchFailure failure = Send(&options);
+  if (!client_.Route().proxy) area_ = QueryExchangeArea_Get();
   return failure == FetchFailure::None ? CollectBlocks() : failure;
 }
 
 void ZarnLibRecordset::BeginRequest(std::string_view verb) {
   client_.Reset();
+  client_.Route().host = settings_.host;
   client_.Route().endpoint_id = settings_.endpoint_id;
   client_.BeginPacket(verb);
+}
+
+void ZarnLibRecordset::AddIfSet(FieldId id, int32_t value) {
+  if (value != 0) client_.AddLong(id, value);
+}
+
+void ZarnLibRecordset::AddIfSet(FieldId id, std::string_view text) {
+  if (!text.empty()) client_.AddString(id, text);
 }
 
 void ZarnLibRecordset::WriteSqlRequest() {
   BeginRequest("SQL1");
   client_.AddString(kSqlField, query_);
   if (settings_.row_limit > 0) client_.AddLong(kRowLimitField, settings_.row_limit);
-  AddIfSet(client_, kOption16Field, settings_.option_16);
-  AddIfSet(client_, kOption18Field, settings_.option_18);
-  AddIfSet(client_, kOption23Field, settings_.option_23);
+  AddIfSet(kOption16Field, settings_.option_16);
+  AddIfSet(kOption18Field, settings_.option_18);
+  AddIfSet(kOption23Field, settings_.option_23);
   if (mode_ == RecordsetMode::SqlWithOption24) client_.AddLong(kOption24Field, kOption24Value);
-  AddIfSet(client_, kTableField, settings_.table_text);
-  AddIfSet(client_, kOption46Field, settings_.option_46);
+  AddIfSet(kTableField, settings_.table_text);
+  AddIfSet(kOption46Field, settings_.option_46);
   for (const QueryParameter& parameter : settings_.parameters) {
     std::visit(ParameterWriter{client_}, parameter);
   }
+  if (settings_.data_set) client_.AddDataSet(settings_.data_set.get());
   if (settings_.appended) client_.AppendPacket(*settings_.appended);
 }
 
 FetchFailure ZarnLibRecordset::Send(const ZarnLibTransactOptions* options) {
-  if (client_.Transact(&result_, options) != 0) return JudgeReply(client_, result_);
+  if (client_.Transact(&result_, options) != 0) {
+    return JudgeReply(client_, result_, AwaitsReply(options));
+  }
   return result_.status == ZarnLibRequestResult::kNoTransport ? FetchFailure::NoRoad
                                                               : FetchFailure::NoResponse;
 }

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "foundation/text/ascii.h"
+#include "protocol/query/extension_columns.h"
+#include "protocol/query/query_step_exe.h"
 
 namespace quorvanta {
 
@@ -14,6 +16,8 @@ ZarnLibRecordset::ZarnLibRecordset(RecordsetMode mode, std::string_view query,
   client_.Route().proxy = proxy;
 }
 
+ZarnLibRecordset::~ZarnLibRecordset() = default;
+
 bool ZarnLibRecordset::IsEof() {
   EnsureFetched();
   return state_ == State::AtEnd;
@@ -21,13 +25,22 @@ bool ZarnLibRecordset::IsEof() {
 
 void ZarnLibRecordset::MoveNext() {
   EnsureFetched();
-  if (++row_ >= row_count_) state_ = State::AtEnd;
+  if (++row_ < row_count_) return;
+  state_ = State::AtEnd;
+  if (local_steps_) {
+    local_steps_->ReadResults();
+    FollowLocalSteps();
+  }
 }
 
 void ZarnLibRecordset::ResetCursor() {
   EnsureFetched();
   row_ = 0;
   state_ = row_count_ > 0 ? State::OnRow : State::AtEnd;
+  if (local_steps_) {
+    local_steps_->Rewind();
+    FollowLocalSteps();
+  }
 }
 
 FetchFailure ZarnLibRecordset::Failure() {
@@ -48,16 +61,14 @@ size_t ZarnLibRecordset::ColumnCount() {
 std::optional<int> ZarnLibRecordset::GetColumnIndex(std::string_view name) {
   if (name.empty()) return std::nullopt;
   EnsureFetched();
-  for (int column = 0; HasColumn(column); ++column) {
-    if (blocks_[column] && EqualsNoCase(blocks_[column]->Name(), name)) return column;
-  }
-  return std::nullopt;
+  if (blocks_.empty()) return FindDefinedColumn(name);
+  const std::optional<int> column = FindBlock(name);
+  return column ? column : FindExtensionColumn(name);
 }
 
 std::optional<std::string_view> ZarnLibRecordset::GetColumnName(int column) {
   const ZarnLibClientDATC* const block = GetBlock(column);
-  if (!block) return std::nullopt;
-  return block->Name();
+  return block ? block->Name() : DefinedColumns().NameOf(column);
 }
 
 CompactValue ZarnLibRecordset::GetCell(int column) {
@@ -66,13 +77,14 @@ CompactValue ZarnLibRecordset::GetCell(int column) {
 }
 
 bool ZarnLibRecordset::GetValue(int column, ZarnLibValue& value) {
-  ZarnLibClientDATC* const block = GetBlock(column);
-  if (block) {
-    block->GetValue(row_, value);
-  } else if (HasColumn(column)) {
-    value.SetNull();
+  if (settings_.value_source != ValueSource::Result) {
+    if (GetListedValue(column, value)) return true;
+    if (settings_.value_source == ValueSource::ListOnly) return false;
   }
-  return block != nullptr;
+  ZarnLibClientDATC* const block = GetBlock(column);
+  if (!block) return GetValueWithoutBlock(column, value);
+  block->GetValue(row_, value);
+  return true;
 }
 
 int32_t ZarnLibRecordset::GetLongByName(std::string_view name) {
@@ -94,6 +106,13 @@ std::unique_ptr<ZarnLibClientDATC> ZarnLibRecordset::DetachBlock(int column) {
 
 bool ZarnLibRecordset::HasColumn(int column) const {
   return column >= 0 && std::cmp_less(column, blocks_.size());
+}
+
+std::optional<int> ZarnLibRecordset::FindBlock(std::string_view name) const {
+  for (int column = 0; HasColumn(column); ++column) {
+    if (blocks_[column] && EqualsNoCase(blocks_[column]->Name(), name)) return column;
+  }
+  return std::nullopt;
 }
 
 ZarnLibValue ZarnLibRecordset::ValueOf(int column) {

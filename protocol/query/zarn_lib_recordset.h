@@ -5,39 +5,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "foundation/text/rstring.h"
 #include "protocol/client/zarn_lib_client.h"
 #include "protocol/query/column_block.h"
+#include "protocol/query/query_settings.h"
 
 namespace quorvanta {
 
+class ExtensionColumns;
+class ZarnLibQueryStepExe;
+
+// What the text of a query is. The replies to a table, a bucket and steps are not read as rows.
 enum class RecordsetMode {
   Sql = 1,
+  Table = 3,   // The name of one.
+  Bucket = 4,  // The same.
   SqlWithOption24 = 5,
-};
-
-using QueryParameter = std::variant<std::string, int32_t, int64_t, double>;
-
-// What may be added to a query before it is fetched. Whatever is 0 or empty is not sent. The
-// numbered options travel in the field of their number and mean something to the server alone.
-struct QuerySettings {
-  int32_t row_limit = -1;
-  std::vector<QueryParameter> parameters;
-  int32_t option_16 = 0;
-  std::string option_18;
-  int32_t option_23 = 0;
-  int32_t option_46 = 0;
-  std::string table_text;
-  const ZarnLibClient* appended = nullptr;  // Its packet is embedded in the request.
-
-  uint32_t endpoint_id = 0;
-  std::string pipe_name;
-  int32_t receive_timeout_s = 0;
-  bool option_flag = false;
-  bool no_fetch = false;  // Send nothing.
+  LocalSteps = 6,  // There is none: the first step is run on a cached table.
+  Steps = 8,       // A text that goes with them to the server.
 };
 
 enum class FetchFailure {
@@ -63,6 +50,7 @@ class ZarnLibRecordset {
                    const ZarnLibProxy* proxy);
   ZarnLibRecordset(const ZarnLibRecordset&) = delete;
   ZarnLibRecordset& operator=(const ZarnLibRecordset&) = delete;
+  ~ZarnLibRecordset();
 
   QuerySettings& Settings() { return settings_; }
 
@@ -76,16 +64,20 @@ class ZarnLibRecordset {
   const ZarnLibRequestResult& Result() const { return result_; }
   bool TimedOut() const { return client_.TimedOut(); }
 
-  // Never more than the reply has bytes, so it is safe to reserve room by.
+  // This process's, if it has one, once SQL has been sent without a proxy.
+  QueryExchangeArea* Area() const { return area_; }
+
+  // Of the column blocks. Never more than the reply has bytes, so it is safe to reserve room by.
   size_t RowCount();
   size_t ColumnCount();
 
-  // Columns count from 0, in the order of the select list. Names match in any case.
+  // Columns count from 0, in the order of the select list. Names match in any case. A name that
+  // the result does not have may be found in the table's definition, or be an extension column.
   std::optional<int> GetColumnIndex(std::string_view name);
   std::optional<std::string_view> GetColumnName(int column);
 
-  // A cell of the current row as it was coded, None when there is none. Allocates nothing: a text
-  // lies in the reply, and lasts as long as the record set.
+  // The current row's cell in a column block as it was coded, None when there is none. Allocates
+  // nothing: a text lies in the reply, and lasts as long as the record set.
   CompactValue GetCell(int column);
 
   // False for a column that does not exist. A cell without a value leaves `value` as it is.
@@ -113,12 +105,29 @@ class ZarnLibRecordset {
 
   FetchFailure FetchSql();
   void BeginRequest(std::string_view verb);
+  void AddIfSet(FieldId id, int32_t value);
+  void AddIfSet(FieldId id, std::string_view text);
   void WriteSqlRequest();
   FetchFailure Send(const ZarnLibTransactOptions* options);
   FetchFailure CollectBlocks();
 
   bool HasColumn(int column) const;
+  std::optional<int> FindBlock(std::string_view name) const;
   ZarnLibValue ValueOf(int column);
+
+  // In recordset_other_modes.cpp.
+  FetchFailure FetchTable();
+  FetchFailure FetchBucket();
+  FetchFailure FetchSteps();
+  FetchFailure RunLocalSteps();
+  void FollowLocalSteps();
+
+  // In recordset_other_columns.cpp.
+  const ColumnList& DefinedColumns() const;
+  std::optional<int> FindDefinedColumn(std::string_view name) const;
+  std::optional<int> FindExtensionColumn(std::string_view name);
+  bool GetListedValue(int column, ZarnLibValue& value);
+  bool GetValueWithoutBlock(int column, ZarnLibValue& value);
 
   const RecordsetMode mode_;
   const std::string query_;
@@ -132,6 +141,10 @@ class ZarnLibRecordset {
   size_t row_count_ = 0;
   size_t row_ = 0;
   State state_ = State::NotFetched;
+
+  QueryExchangeArea* area_ = nullptr;
+  std::unique_ptr<ZarnLibQueryStepExe> local_steps_;
+  std::unique_ptr<ExtensionColumns> extensions_;
 };
 
 }  // namespace quorvanta

@@ -4,25 +4,12 @@
 
 #include "foundation/text/ascii.h"
 #include "protocol/packet/field_values.h"
+#include "protocol/schema/meta_fields.h"
 
 namespace quorvanta {
 namespace {
 
 constexpr std::string_view kQuotes = "'\"";
-
-// The fields of a "DMEF" record.
-enum : FieldId {
-  kNameField = 11,
-  kDataTypeField = 12,
-  kNumber13Field = 13,
-  kNumber14Field = 14,
-  kText15Field = 15,
-  kText17Field = 17,
-  kNumber21Field = 21,
-  kNumber30Field = 30,
-  kNumber31Field = 31,
-  kWord60Field = 60,
-};
 
 size_t AssignUnquoted(std::string& target, std::string_view text, size_t length) {
   const auto quotes_at = [text](size_t at) {
@@ -35,37 +22,38 @@ size_t AssignUnquoted(std::string& target, std::string_view text, size_t length)
 }
 
 void SetField(ZarnLibColumnDef& column, const ZarnField& field) {
+  using namespace column_field;
   const std::string_view text = AsText(field.data);
   const int32_t number = ZarnLibField_GetLong(field);
   switch (field.id) {
-    case kNameField:
+    case kName:
       column.SetName(text, text.size());
       break;
-    case kDataTypeField:
+    case kDataType:
       column.SetType(number);
       break;
-    case kNumber13Field:
-      column.number_13 = number;
+    case kDataLength:
+      column.data_length = number;
       break;
-    case kNumber14Field:
+    case kNumber14:
       if (column.number_14 == 0) column.number_14 = number;
       break;
-    case kText15Field:
+    case kText15:
       column.SetText15(text, text.size());
       break;
-    case kText17Field:
+    case kText17:
       column.SetText17(text, text.size());
       break;
-    case kNumber21Field:
-      column.number_21 = number;
+    case kPrimaryKey:
+      column.primary_key = number;
       break;
-    case kNumber30Field:
+    case kNumber30:
       if (field.type == FieldType::Int32) column.number_30 = number;
       break;
-    case kNumber31Field:
+    case kNumber31:
       if (field.type == FieldType::Int32) column.number_31 = number;
       break;
-    case kWord60Field:
+    case kWord60:
       column.word_60 = ByteReader(field.data).Read<uint32_t>().value_or(0);
       break;
   }

@@ -34,10 +34,10 @@ struct ZarnLibColumnDef {
   int32_t ordinal = kNotNumbered;
   uint32_t data_type = 0;
   ValueClass value_class = ValueClass::Unknown;
+  int32_t data_length = 0;
+  int32_t primary_key = 0;
 
-  int32_t number_13 = 0;
   int32_t number_14 = 0;
-  int32_t number_21 = 0;
   std::optional<int32_t> number_30;
   std::optional<int32_t> number_31;
   uint32_t word_60 = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +33,7 @@ class ZarnLibDmegHandler {
   const std::wstring pattern_;
 
   SlimLock loading_;
-  std::atomic<bool> loaded_ = false;
+  bool loaded_ = false;
   RPtrArray<ZarnLibTableDef*> definitions_{Ownership::Owned};
 };
 

@@ -3,12 +3,10 @@
 #include "foundation/system/file.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
+#include "protocol/schema/meta_fields.h"
 
 namespace quorvanta {
 namespace {
-
-// Of a "DMEG" record, and of the "F" lines of a definition file.
-constexpr FieldId kNameField = 10;
 
 void ReadDefinitionLine(std::string_view line, ZarnLibTableDef& table) {
   if (line.find('=') == std::string_view::npos) return;
@@ -17,12 +15,12 @@ void ReadDefinitionLine(std::string_view line, ZarnLibTableDef& table) {
   if (EqualsNoCase(key, "field")) {
     table.columns.Append().SetName(value);
   } else if (StartsWithNoCase(key, "F") && IsDigits(key.substr(1))) {
-    if (LeadingInt(key.substr(1)) == kNameField) table.name = value;
+    if (LeadingInt(key.substr(1)) == table_field::kName) table.name = value;
   }
 }
 
 ZarnLibTableDef SubTableOf(ByteSpan record, uint32_t owner_id) {
-  const std::optional<ZarnField> name = FindField(FieldsOf(record), kNameField);
+  const std::optional<ZarnField> name = FindField(FieldsOf(record), table_field::kName);
   return {.owner_id = owner_id, .name = std::string(name ? AsText(name->data) : "")};
 }
 

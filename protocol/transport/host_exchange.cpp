@@ -17,7 +17,6 @@ constexpr std::string_view kStatusVerb = "ZAER";
 constexpr std::string_view kRowVerb = "ROWA";
 constexpr std::string_view kColumnVerb = "COLD";
 constexpr std::string_view kEndOfDataVerb = "QEOF";
-constexpr std::string_view kArrayVerb = "ARAY";
 
 constexpr FieldId kArrayCountField = 2;
 constexpr FieldId kColumnNameField = 3;
