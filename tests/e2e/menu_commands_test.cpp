@@ -3,12 +3,12 @@
 #include "foundation/system/slot_table.h"
 #include "foundation/system/socket.h"
 #include "protocol/diagnostics/flow_error.h"
+#include "tests/support/addin_imports.h"
 #include "tests/support/excel_window.h"
 #include "tests/support/stand_in_sheet.h"
 #include "tests/support/stand_in_web_view.h"
 #include "tests/support/web_client.h"
 
-#include <dbghelp.h>
 #include <shellapi.h>
 
 namespace quorvanta::test {
@@ -23,16 +23,7 @@ class StandInShell {
  public:
   StandInShell() {
     current_ = this;
-    const FARPROC real = GetProcAddress(GetModuleHandleW(L"shell32.dll"), "ShellExecuteExW");
-    ULONG bytes = 0;
-    void* const table = ImageDirectoryEntryToData(GetModuleHandleW(BuiltXllPath().c_str()), TRUE,
-                                                  IMAGE_DIRECTORY_ENTRY_IAT, &bytes);
-    const std::span imports(static_cast<void**>(table), bytes / sizeof(void*));
-    const auto entry = std::ranges::find(imports, reinterpret_cast<void*>(real));
-    if (entry == imports.end()) throw std::runtime_error("ShellExecuteExW is not imported");
-    DWORD protection;
-    VirtualProtect(&*entry, sizeof *entry, PAGE_READWRITE, &protection);
-    *entry = reinterpret_cast<void*>(Execute);
+    RedirectAddinImport(L"shell32.dll", "ShellExecuteExW", reinterpret_cast<void*>(Execute));
   }
 
   std::vector<std::wstring> opened;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "addin/config/config.h"
+#include "addin/config/json_readers.h"
 #include "addin/config/server_list.h"
 #include "addin/selection/selection_registry.h"
 #include "foundation/text/code_page.h"
@@ -18,6 +20,8 @@ struct Column {
 
 constexpr Column kStatusColumn{0, L"Status", 100};
 constexpr Column kNameColumn{1, L"Name", 180};
+
+bool Json_GetActiveFlag(const JsonValue& server) { return Json_GetInt(server, "active", 0) != 0; }
 
 void AddColumn(HWND list, const Column& column) {
   std::wstring title = column.title;
@@ -51,9 +55,11 @@ void DlgSelectProfile::OnInitDialog() {
   AddColumn(list, kNameColumn);
   ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 
-  for (const ServerProfile* profile : ServerList_All()) {
-    names_.push_back(profile->Name());
-    AddRow(list, Utf8ToWide(names_.back()), profile == ServerList_Active());
+  JsonDocument config;
+  if (!ParseJson(Config_ToJson(WrapInData::No), config)) return;
+  for (const JsonValue& server : config["servers"].GetArray()) {
+    names_.push_back(Json_GetString(server, "name"));
+    AddRow(list, Utf8ToWide(names_.back()), Json_GetActiveFlag(server));
   }
 }
 
