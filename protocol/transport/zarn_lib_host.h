@@ -31,7 +31,8 @@ class ZarnLibHost {
 
   // Sends the client's request, scrambled in place when there is a key. False when it could not be
   // sent or the reply was too long in coming. Whenever a reply is missing or not whole, the client
-  // holds none and `result` tells of an error. `result` and `options` may be null.
+  // holds none and `result` tells of an error. A query that a grid has answered is false without an
+  // error. `result` and `options` may be null.
   bool Transact(ZarnLibClient& client, ZarnLibRequestResult* result,
                 const ZarnLibTransactOptions* options);
 

@@ -4,7 +4,6 @@
 #include <span>
 #include <stdexcept>
 
-#include "foundation/system/win32.h"
 #include "tests/support/test_folders.h"
 
 namespace quorvanta::test {
@@ -24,8 +23,12 @@ std::span<void*> ImportedAddresses(HMODULE library) {
 void RedirectAddinImport(const wchar_t* library, const char* function, void* replacement) {
   const HMODULE addin = GetModuleHandleW(BuiltXllPath().c_str());
   if (!addin) throw std::logic_error("The add-in is not loaded.");
+  RedirectImport(addin, library, function, replacement);
+}
 
-  const std::span<void*> imports = ImportedAddresses(addin);
+void RedirectImport(HMODULE module, const wchar_t* library, const char* function,
+                    void* replacement) {
+  const std::span<void*> imports = ImportedAddresses(module);
   const FARPROC real = GetProcAddress(GetModuleHandleW(library), function);
   const auto slot = std::ranges::find(imports, reinterpret_cast<void*>(real));
   DWORD protection;
