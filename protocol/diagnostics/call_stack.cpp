@@ -93,7 +93,7 @@ ADDRESS64 FlatAddress(uint64_t address) { return {.Offset = address, .Mode = Add
 
 void RSFlow_CaptureStack(CONTEXT context, ZarnLibClient& client, uint64_t module_address,
                          int most_frames) {
-  client.BeginPacket("ARAY");
+  client.BeginPacket(kArrayVerb);
 
   static RSSemaphore* const semaphore = FindOrPublishSemaphore();
   const RSSemaphoreLock turn(*semaphore, RSSemaphoreLock::Take::Now);

@@ -57,7 +57,7 @@ std::string RSGeneral_HostKey() {
 std::unique_ptr<ZarnLibClient> RSFlow_HostIdentity(int level) {
   if (level != 0 && level < kFormatLevel) return nullptr;
   auto identity = std::make_unique<ZarnLibClient>();
-  identity->BeginPacket("DATS");
+  identity->BeginPacket(kDataSetVerb);
   identity->AddLong(kFormatLevelField, kFormatLevel);
   identity->AddString(kHostKeyField, CurrentHostKey());
   return identity;

@@ -76,7 +76,7 @@ void MachineId_AppendPacket(ZarnLibClient& client, const CommandRunner& run) {
 
 int MachineId_AddMacAddresses(ZarnLibClient& client, const CommandRunner& run) {
   client.Reset();
-  client.BeginPacket("DATS");
+  client.BeginPacket(kDataSetVerb);
   const std::vector<std::string> addresses = MacAddressesInListing(run(kListAdapters));
   for (std::string address : addresses) {
     std::erase_if(address, [](char c) { return !IsDigit(c) && !IsLetter(c); });
@@ -87,7 +87,7 @@ int MachineId_AddMacAddresses(ZarnLibClient& client, const CommandRunner& run) {
 
 int MachineId_AddDiskDrives(ZarnLibClient& client, const CommandRunner& run) {
   client.Reset();
-  client.BeginPacket("ARAY");
+  client.BeginPacket(kArrayVerb);
   const std::string listing = run(kListDrives);
   int drives = 0;
   for (std::string_view rest = listing; !rest.empty();) {
@@ -107,7 +107,7 @@ int MachineId_AddDiskDrives(ZarnLibClient& client, const CommandRunner& run) {
 
 void MachineId_AddProductInfo(ZarnLibClient& client, const CommandRunner& run) {
   client.Reset();
-  client.BeginPacket("DATS");
+  client.BeginPacket(kDataSetVerb);
   const std::string listing = run(kListProduct);
   for (std::string_view rest = listing; !rest.empty();) {
     const std::string_view line = TakeLine(rest);

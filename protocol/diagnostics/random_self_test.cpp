@@ -74,7 +74,7 @@ bool RSRandom_SelfTest(int mode, uint32_t flags, ZarnLibClient& client) {
   if (faults == RandomBitFaults()) return false;
 
   ZarnLibClient report;
-  report.BeginPacket("DATS");
+  report.BeginPacket(kDataSetVerb);
   report.AddString(kSubjectField, "Random Numbers");
   report.AddString(kFindingField, FindingFor(faults));
   client.AppendPacket(report);

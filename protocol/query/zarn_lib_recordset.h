@@ -17,14 +17,14 @@ namespace quorvanta {
 class ExtensionColumns;
 class ZarnLibQueryStepExe;
 
-// What the text of a query is. The replies to a table, a bucket and steps are not read as rows.
+// What a record set asks for. Only SQL and local steps give rows; the others end at once.
 enum class RecordsetMode {
   Sql = 1,
-  Table = 3,   // The name of one.
-  Bucket = 4,  // The same.
+  Table = 3,   // The query is the name of a table.
+  Bucket = 4,  // The query is the name of a bucket.
   SqlWithOption24 = 5,
-  LocalSteps = 6,  // There is none: the first step is run on a cached table.
-  Steps = 8,       // A text that goes with them to the server.
+  LocalSteps = 6,  // The first of the steps is run on a cached table.
+  Steps = 8,       // The server runs the steps.
 };
 
 enum class FetchFailure {

@@ -2,28 +2,13 @@
 
 #include "protocol/query/zarn_lib_recordset.h"
 #include "protocol/transport/zarn_lib_proxy.h"
+#include "tests/support/canned_query.h"
 #include "tests/support/data_server.h"
 #include "tests/support/sample_shop.h"
 #include "tests/support/wire_bytes.h"
 
 namespace quorvanta::test {
 namespace {
-
-// A query that is answered with the given bytes, without a server.
-struct CannedQuery {
-  explicit CannedQuery(std::string reply, RecordsetMode mode = RecordsetMode::Sql)
-      : rows(mode, "q", "Test", &proxy) {
-    proxy.exchange = [this, reply](auto&, ZarnLibClient& client, auto...) {
-      requests += AsText(client.GetTxBuffer());
-      client.AdoptRxBuffer(reply);
-      return 1;
-    };
-  }
-
-  std::string requests;
-  ZarnLibProxy proxy{.kind = ProxyKind::Function};
-  ZarnLibRecordset rows;
-};
 
 std::string ThreeRows() {
   return WirePacket("ARAY", WireColumn("Pid", 3, Wire("01 07  15  10 0000000000000440")) +
@@ -68,12 +53,16 @@ TEST(Recordset, SendsItsSettingsInOrder) {
                            .option_46 = 4,
                            .table_text = "t",
                            .appended = &appended};
+  query.rows.Settings().data_set = std::make_unique<ZarnLibClient>();
+  query.rows.Settings().data_set->BeginPacket("DATS");
+  query.rows.Settings().data_set->AddNamedLong(7, "n", 5);
   query.rows.IsEof();
   EXPECT_EQ(query.requests,
             WirePacket("SQL1", Wire("'t' 13 01 'q' 'E' 14 09000000 'E' 10 01000000 't' 12 01 'o'"
                                     "'E' 17 02000000 'E' 18 03000000 't' 1a 01 't' 'E' 2e 04000000"
                                     "'t' 33 01 'p' 'E' 33 01000000 'e' 33 0200000000000000"
-                                    "'i' 33 000000000000f83f '+DATS' 08000000")));
+                                    "'i' 33 000000000000f83f"
+                                    "'*' 0e000000 02 01 'n' 01 'E' 07 05000000 '+DATS' 08000000")));
 }
 
 TEST(Recordset, TellsAFailureFromAnEmptyTable) {
