@@ -45,6 +45,8 @@ void Browser::Visit(uint16_t port, std::string_view page) {
   OrderWithText("visit", "http://localhost:" + std::to_string(port) + "/rr/" + std::string(page));
 }
 
+void Browser::Leave() { OrderWithText("visit", "about:blank"); }
+
 void Browser::Click(std::string_view selector) {
   const ControlConnection::Answer centre = AskOnceVisible(selector, R"(
       it.scrollIntoView({ block: "nearest" });
@@ -75,10 +77,6 @@ testing::AssertionResult Browser::Shows(std::string_view selector, std::string_v
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << selector << " shows \"" << Text(selector) << '"';
-}
-
-std::string Browser::Evaluate(std::string_view script) {
-  return Json_ValueToString(OrderWithText("evaluate", script).Result());
 }
 
 std::vector<std::string> Browser::Posts() { return TextsOf(Order("posts")); }

@@ -30,6 +30,9 @@ class Browser {
   // A page of the add-in's web server, by its name.
   void Visit(uint16_t port, std::string_view page);
 
+  // Goes to an empty page, as when a dialog is closed.
+  void Leave();
+
   void Click(std::string_view selector);
 
   // Types over whatever the box holds, and stays in it.
@@ -46,9 +49,6 @@ class Browser {
 
   // Waits until the element's text has `part` in it.
   [[nodiscard]] testing::AssertionResult Shows(std::string_view selector, std::string_view part);
-
-  // The value of a script, as text.
-  std::string Evaluate(std::string_view script);
 
   // In order, as "/route content-type body".
   std::vector<std::string> Posts();

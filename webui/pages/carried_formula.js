@@ -37,7 +37,8 @@ export const isReference = (text) => references.get(text) === true;
 
 export async function askAboutReferences({ parameters }) {
   for (const text of parameters) {
-    if (references.has(text) || PLAIN_NUMBER.test(text) || !REFERENCE_CANDIDATE.test(text)) continue;
+    const isCandidate = REFERENCE_CANDIDATE.test(text) && !PLAIN_NUMBER.test(text);
+    if (!isCandidate || references.has(text)) continue;
     const { indirect } = await callExcel({ indirect: text });
     references.set(text, REFERENCE_TYPES.includes(indirect.xltype));
   }

@@ -7,8 +7,9 @@ const MOST_WAITING_ROWS = 20;
 
 const ADVICE = [
   [/^No data server is defined/, "Add one on the Configuration page."],
-  [/^Unable to find server/, "The formula's Server Override must be the name of a configured server."],
+  [/^Unable to find server/, "The formula's Server Override must name a configured server."],
   [/^Pinboard HTTP=40[13] /, "The server refused the login. Check the user and the password."],
+  [/^Pinboard HTTP=404 /, "The server may not know a pinboard of that name."],
   [/decoding server URL/, "Check the server's address on the Configuration page."],
 ];
 

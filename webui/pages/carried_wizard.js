@@ -18,6 +18,8 @@ const KNOWN_PINBOARDS = new Map([
   ["department.description", ["Department id"]],
 ]);
 
+const NO_PARTS = { pinboard: "", parameters: [] };
+
 const nameBox = byId("pinboard");
 const textBox = byId("formula_text");
 const parameterFields = Array.from({ length: PARAMETER_COUNT }, (_, i) => addParameterField(i + 1));
@@ -37,7 +39,8 @@ function addParameterField(number) {
 const isText = () => !byId("text").hidden;
 
 function typedParts() {
-  return { pinboard: nameBox.value.trim(), parameters: parameterFields.map(({ box }) => box.value) };
+  const parameters = parameterFields.map(({ box }) => box.value);
+  return { pinboard: nameBox.value.trim(), parameters };
 }
 
 function typedFormula() {
@@ -70,7 +73,7 @@ async function switchEditor() {
     await askAboutReferences(typedParts());
     return editAsText(typedFormula());
   }
-  const parts = typedFormula() ? await partsOf(typedFormula()) : { pinboard: "", parameters: [] };
+  const parts = typedFormula() ? await partsOf(typedFormula()) : NO_PARTS;
   if (parts) return editInParts(parts);
   say(byId("status"), "The parts cannot hold this formula. Clear it to start afresh.", "bad");
 }
@@ -89,7 +92,7 @@ function showFormula() {
 // The text and the tone for a result.
 function describe(value) {
   if (value === null) {
-    return ["No result. Check the name, the parameters and the server; the log may say more.", "bad"];
+    return ["No result. Check the name, the parameters and the server, or see the log.", "bad"];
   }
   if (value === "") return ["The result is empty."];
   if (typeof value === "string") return [value, value.startsWith("ERROR") ? "bad" : "value"];
@@ -99,9 +102,11 @@ function describe(value) {
 // Every edit raises it, so that an answer to an earlier edit is never shown for a later one.
 let edition = 0;
 let pauseTimer;
+let awaitsTab = false;
 
 function forgetResult(text) {
   clearTimeout(pauseTimer);
+  awaitsTab = false;
   showFormula();
   say(byId("result"), text);
   return ++edition;
@@ -110,7 +115,7 @@ function forgetResult(text) {
 async function resultOfEdit() {
   if (!typedFormula()) return ["Name a pinboard to see its value here."];
   const parts = isText() ? await partsOf(typedFormula()) : typedParts();
-  if (!parts) return ["There is no preview of this formula. Excel calculates it once it is inserted."];
+  if (!parts) return ["This formula has no preview. Excel calculates it once it is inserted."];
   await askAboutReferences(parts);
   showFormula();
   return describe(await evaluate(parts));
@@ -125,9 +130,13 @@ async function preview() {
 // Half a name is not tried: each would go to the server and end in the error list.
 function onInput({ target }) {
   say(byId("status"), "");
-  if (target === nameBox || target === textBox) return forgetResult("Press Tab to see the result.");
-  forgetResult("Calculating…");
-  pauseTimer = setTimeout(preview, TYPING_PAUSE_MS);
+  if (target === nameBox || target === textBox) {
+    forgetResult("Press Tab to see the result.");
+    awaitsTab = true;
+  } else {
+    forgetResult("Calculating…");
+    pauseTimer = setTimeout(preview, TYPING_PAUSE_MS);
+  }
 }
 
 // --- Ending ---
@@ -135,6 +144,7 @@ function onInput({ target }) {
 // The route answers 400 whatever it did, so any answer will do. Without a formula in `members` the
 // cell stays as it is.
 async function close(members, doneText) {
+  clearTimeout(pauseTimer);
   byId("insert").disabled = true;
   try {
     await post("/setpinboardwizard", { ...members, close: true });
@@ -167,7 +177,9 @@ const attempt = (action) => action().catch(() => say(byId("status"), NOT_ANSWERI
 
 function connectControls() {
   byId("wizard").addEventListener("input", onInput);
-  for (const box of [nameBox, textBox]) box.addEventListener("change", preview);
+  for (const type of ["change", "focusout"]) {
+    byId("wizard").addEventListener(type, () => awaitsTab && preview());
+  }
   byId("wizard").addEventListener("submit", (event) => {
     event.preventDefault();
     attempt(insert);
@@ -184,12 +196,13 @@ async function start({ cell, srcformula }) {
   byId("cell").textContent = cell ? ` for ${inA1Style(cell)}` : "";
   byId("source").textContent = srcformula;
   byId("replaced").hidden = srcformula === "";
-  for (const [value] of KNOWN_PINBOARDS) byId("known_pinboards").append(element("option", { value }));
+  const options = [...KNOWN_PINBOARDS.keys()].map((value) => element("option", { value }));
+  byId("known_pinboards").append(...options);
   connectControls();
   byId("wizard").hidden = byId("actions").hidden = false;
 
   if (!parts && /^=.*pinboard\(/is.test(srcformula)) editAsText(srcformula);
-  else editInParts(parts ?? { pinboard: "", parameters: [] });
+  else editInParts(parts ?? NO_PARTS);
 }
 
 const NOT_OPEN = "The wizard is not open. In Excel, select a cell and choose Pinboard Wizard from " +

@@ -88,7 +88,8 @@ import("/rr/carried.js").then(({ NOT_ANSWERING, byId, element, read, save, say, 
   function profileCells(server, rowspan) {
     const badge = server.active ? element("span", { class: "badge" }, "Active") : "";
     const file = server.inifile.split("\\").pop();
-    const references = (server.refserver ?? []).map((text) => element("p", { class: "hint" }, text));
+    const references = (server.refserver ?? []).map((text) =>
+      element("p", { class: "hint" }, `Reference: ${text}`));
     return [
       element("td", { rowspan }, badge),
       element("td", { rowspan, class: "hint name", title: server.inifile }, file),
@@ -112,8 +113,8 @@ import("/rr/carried.js").then(({ NOT_ANSWERING, byId, element, read, save, say, 
     return element("section", { class: "card" },
       element("h2", {}, "Servers"),
       element("p", { class: "hint" },
-        "A change is saved when you leave its box or press Enter. Formulas use the active server; " +
-        "to choose another, use Switch Server in Excel's Quorvanta Retail menu."),
+        "A change is saved when you leave its box or press Enter. Formulas use the active " +
+        "server; to choose another, use Switch Server in Excel's Quorvanta Retail menu."),
       element("div", { class: "scrolls" },
         element("table", { class: "servers" },
           element("thead", {}, element("tr", {}, ...headings)), ...servers.map(serverRows))));
@@ -216,8 +217,8 @@ import("/rr/carried.js").then(({ NOT_ANSWERING, byId, element, read, save, say, 
 
     for (const [name, value] of Object.entries(config)) showSetting(name, value);
     const { servers } = config;
-    list?.replaceChildren(
-      noteFromBeforeReload(), servers.length > 0 ? serverTable(servers) : welcome(), addForm(servers));
+    const known = servers.length > 0 ? serverTable(servers) : welcome();
+    list?.replaceChildren(noteFromBeforeReload(), known, addForm(servers));
     if (servers.length === 0) byId("new_name")?.focus();
   }
 

@@ -11,7 +11,7 @@ import signal
 import tempfile
 from urllib.parse import urlsplit
 
-_PATIENCE = 120  # Seconds. Chromium starts slowly on a busy machine.
+_PATIENCE = 60  # Seconds. Chromium starts slowly on a busy machine.
 _ORDERS_FD, _ANSWERS_FD = 3, 4  # Where Chromium looks for its pipe.
 _KEY_CODES = {"Backspace": 8, "Tab": 9, "Enter": 13, "Escape": 27}
 
@@ -22,7 +22,9 @@ _FLAGS = [
     "--disable-dev-shm-usage",
     "--disable-extensions",
     "--no-first-run",
-    "--lang=en-GB",
+    # Parts of the browser's own window, which cost a third of its start.
+    "--no-startup-window",
+    "--disable-features=InitialWebUI,WebUIOmniboxPopup,WebUIOmniboxAimPopup",
     # Nothing may leave this machine.
     "--disable-background-networking",
     "--disable-component-update",
@@ -56,7 +58,7 @@ class Chromium:
         folders = dict.fromkeys(["HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"], self._home)
         self._pid = os.posix_spawn(
             program,
-            [program, *_FLAGS, *sandbox, f"--user-data-dir={self._home}/profile", "about:blank"],
+            [program, *_FLAGS, *sandbox, f"--user-data-dir={self._home}/profile"],
             os.environ | folders,
             file_actions=[
                 (os.POSIX_SPAWN_DUP2, its_orders, _ORDERS_FD),
@@ -80,17 +82,17 @@ class Chromium:
             order["sessionId"] = session
         self._orders.write(json.dumps(order).encode() + b"\0")
         self._orders.flush()
-        while (message := self._receive()).get("id") != self._last_id:
+        while (message := self._receive(method)).get("id") != self._last_id:
             self._on_event(message.get("method"), message.get("params"))
         if "error" in message:
             raise DevToolsError(message["error"]["message"])
         return message["result"]
 
-    def _receive(self):
+    def _receive(self, method):
         while b"\0" not in self._received:
             ready, _, _ = select.select([self._answers], [], [], _PATIENCE)
             if not ready or not (more := os.read(self._answers, 1 << 16)):
-                raise RuntimeError("Chromium does not answer")
+                raise RuntimeError(f"Chromium does not answer {method}")
             self._received += more
         text, self._received = self._received.split(b"\0", 1)
         return json.loads(text)
@@ -118,7 +120,8 @@ class Browser:
 
     def start(self, width, height):
         target = self._chromium.call("Target.createTarget", url="about:blank")
-        self._session = self._chromium.call("Target.attachToTarget", flatten=True, **target)["sessionId"]
+        attached = self._chromium.call("Target.attachToTarget", flatten=True, **target)
+        self._session = attached["sessionId"]
         for domain in "Page", "Runtime", "Network":
             self._call(f"{domain}.enable")
         self._call("Emulation.setFocusEmulationEnabled", enabled=True)

@@ -4,6 +4,7 @@ import json
 import socket
 import struct
 
+from browser import Browser
 from http_host import HttpHost
 from routes import Routes
 from scenario import Scenario, Script
@@ -17,6 +18,7 @@ class Commands:
 
     def __init__(self, certificates):
         self._certificates = certificates
+        self._browser = None
 
     def open(self, products, customers, user, password, tls, trusted, binary_pinboards):
         self._shop = Shop(products, customers)
@@ -69,6 +71,15 @@ class Commands:
     def sign(self, payload, publisher):
         return self._certificates.sign(payload, publisher)
 
+    def browser(self, order, **members):
+        self._browser = self._browser or Browser()
+        return getattr(self._browser, order)(**members)
+
+    def close_browser(self):
+        if self._browser:
+            self._browser.close()
+            self._browser = None
+
 
 def serve(connection, certificates):
     """Obeys until the other side goes away."""
@@ -81,6 +92,8 @@ def serve(connection, certificates):
             connection.sendall(_obey(commands, json.loads(text), payload))
     except ConnectionError:
         pass
+    finally:
+        commands.close_browser()
 
 
 def _obey(commands, members, payload):
