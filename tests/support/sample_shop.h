@@ -36,6 +36,13 @@ constexpr double SamplePrice(int pid) { return 2.5 + pid * 7 % 40 * 1.25; }
 constexpr double SampleCost(int pid) { return pid % 10 == 0 ? 0 : SamplePrice(pid) / 2; }
 constexpr int SampleOnHand(int pid, int location) { return (pid * 3 + location * 5) % 17; }
 
+inline std::string SampleCustomerName(int cid) {
+  constexpr std::array kGivenNames{"Ana", "Ben", "Chloe", "Dev", "Elsa", "Finn", "Grace"};
+  constexpr std::array kSurnames{"Walker", "Singh", "Moreau", "Okafor", "Tanaka"};
+  return std::string(kGivenNames[cid % kGivenNames.size()]) + " " +
+         kSurnames[cid % kSurnames.size()];
+}
+
 inline std::string SampleEmail(int cid) {
   return "customer" + std::to_string(cid) + "@example.com";
 }

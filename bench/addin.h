@@ -1,0 +1,48 @@
+// The libraries that the host calls. They stay loaded until the process ends.
+#pragma once
+
+#include <string>
+
+#include "bench/host.h"
+
+namespace quorvanta::bench {
+
+// A copy of the built add-in, opened in a data folder of its own with one server. Copies share no
+// selections and no caches, so a full one and a nearly empty one can be timed in turns.
+class Addin {
+ public:
+  explicit Addin(const std::string& server_url);
+
+  Call Pinboard(const char* name, const char* parameter) const;
+  Call DataSelection(const char* select, int32_t row = 1) const;
+  Call Value(const std::string& selection, const char* field, const char* index,
+             const char* index_type = "") const;
+  Call BulkValue(const std::string& selection, const char* rows, const char* columns) const;
+
+  // What the cell of a selection passes to the cells that refer to it. The load may still run.
+  std::string Select(const char* select) const;
+
+ private:
+  using Text = const char*;
+  using Handle = const XLOPER12*;
+
+  void (*pinboard_)(Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Handle);
+  void (*data_selection_)(Text, Text, Text, Text, Handle);
+  void (*value_)(Text, Text, Text, Text, Text, Text, Text, Text, Handle);
+  void (*bulk_value_)(Text, Text, Text, Handle);
+};
+
+// The add-in whose one function only answers a constant.
+class BaselineAddin {
+ public:
+  static constexpr double kAnswer = 1;
+
+  BaselineAddin();
+
+  Call Constant() const;
+
+ private:
+  void (*constant_)(const XLOPER12*);
+};
+
+}  // namespace quorvanta::bench

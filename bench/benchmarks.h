@@ -1,0 +1,24 @@
+// Each of these prints its rows of the table, and throws on a wrong answer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvanta::bench {
+
+// Single calls that need no server, on one thread.
+void BenchCalls();
+void BenchLookups();
+void BenchRecalculation();
+
+// Work that waits for a server.
+void BenchLoad();
+void BenchBurst();
+void BenchWaiting();
+
+// A peak of memory cannot be reset, so BenchLoad starts this program again for each load, with this
+// option and the server's address.
+inline constexpr std::string_view kLoadOnceOption = "--load-once";
+void LoadOnce(const std::string& server_url);
+
+}  // namespace quorvanta::bench
