@@ -49,6 +49,14 @@ bool RSLockSystem2::TryLock(int tries) {
   return IsHeld();
 }
 
+void RSLockSystem2::LockOrRecover(int rounds_before_force) {
+  constexpr Round kRound{Milliseconds(10), 1000};
+  for (int round = 1; word_ && !TryLock(kRound.tries); ++round) {
+    SleepFor(kRound.sleep);
+    ReleaseIfOwnerDead(round >= rounds_before_force ? Force::Yes : Force::No);
+  }
+}
+
 void RSLockSystem2::Unlock() {
   // The word may have been forced free and taken by somebody else.
   if (std::exchange(hold_, Hold::None) == Hold::Taken) {

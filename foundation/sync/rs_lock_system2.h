@@ -26,6 +26,10 @@ class [[nodiscard]] RSLockSystem2 {
   // Spins for at most that many tries. True when the lock is held afterwards.
   bool TryLock(int tries);
 
+  // Waits for the lock, and frees it when its holder has died. A holder that lives is robbed of it
+  // after so many rounds of about 10 ms.
+  void LockOrRecover(int rounds_before_force = 30'000);
+
   bool IsHeld() const { return hold_ != Hold::None; }
 
   // The word stays taken when an outer object of this thread took it.

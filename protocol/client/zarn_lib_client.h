@@ -12,6 +12,7 @@
 #include "foundation/system/global_memory.h"
 #include "foundation/system/win32.h"
 #include "foundation/value/zarn_lib_value.h"
+#include "protocol/client/flow_markers.h"
 #include "protocol/client/packet_buffer.h"
 #include "protocol/client/request_result.h"
 #include "protocol/client/transact_options.h"
@@ -39,6 +40,7 @@ struct ClientRoute {
   ZarnLibHost* host = nullptr;
   QueryExchangeArea* area = nullptr;
   uint32_t endpoint_id = 0;
+  std::optional<Fixed32> routing_words;  // For the query exchange, in place of the options' own.
   std::string application_name;
   int32_t receive_timeout_s = -1;  // Negative is the limit of the host.
   bool trace = false;
@@ -61,6 +63,7 @@ struct ExchangeNotes {
   std::optional<Guid> end_of_data_id;
   ColumnList columns;  // From the "COLD" records of an array reply.
   std::unique_ptr<ZarnLibClient> handed_over_reply;
+  FlowMarkers markers;
 };
 
 // One exchange with a data server: the request ("Tx"), which is built here, and the reply ("Rx").

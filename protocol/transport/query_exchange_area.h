@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/system/slot_table.h"
+#include "foundation/system/win32.h"
+#include "protocol/transport/query_exchange/limits.h"
 
 namespace quorvanta {
 
@@ -25,8 +28,34 @@ struct QueryExchangeSettings {
   bool Has(ServiceFlag flag) const { return (flags & static_cast<uint32_t>(flag)) != 0; }
 };
 
+// Memory that the component has mapped for one request, which unmaps it when it ends.
+struct QueryExchangeView {
+  std::atomic<uint32_t> owner_id = 0;  // 0 while the entry is free.
+  HANDLE mapping = nullptr;
+  void* address = nullptr;
+};
+
+// Tells the requests of one area from those of any other.
+using QueryExchangeIdentity = std::array<uint8_t, 20>;
+
 struct QueryExchangeArea {
   const QueryExchangeSettings* settings = nullptr;
+
+  // The memory shared with the service. It may come later than the area; its size comes first.
+  std::atomic<uint8_t*> mapping = nullptr;
+  size_t mapping_size = 0;
+
+  std::atomic<uint32_t> request_counter = 0;
+  QueryExchangeIdentity identity{};
+
+  HANDLE bucket_wake_event = nullptr;  // For "BUCK" requests.
+  HANDLE data_wake_event = nullptr;    // For "DATI" requests.
+  HANDLE wake_event = nullptr;         // For all others.
+  HANDLE reply_event = nullptr;
+  HANDLE reply_signal_event = nullptr;  // Tells the service that a reply has been taken.
+
+  std::array<QueryExchangeView, 32> views;
+  QueryExchangeLimits limits;
 };
 
 // Null in a process without that component.

@@ -2,7 +2,9 @@
 #include <optional>
 
 #include "protocol/client/zarn_lib_client.h"
+#include "protocol/transport/local_agent/road.h"
 #include "protocol/transport/pipe_road.h"
+#include "protocol/transport/query_exchange/road.h"
 #include "protocol/transport/zarn_lib_host.h"
 #include "protocol/transport/zarn_lib_proxy.h"
 
@@ -42,6 +44,16 @@ std::optional<int> ByHost(const Exchange& exchange) {
   return exchanged ? kExchanged : kNotExchanged;
 }
 
+std::optional<int> ByLocalAgent(const Exchange& exchange) {
+  if (!ExchangeThroughLocalAgent(exchange.client)) return std::nullopt;
+  return kExchanged;
+}
+
+std::optional<int> ByQueryExchange(const Exchange& exchange) {
+  if (!ExchangeThroughServiceRings(exchange.client, exchange.options)) return std::nullopt;
+  return kExchanged;
+}
+
 // A client that has a query-exchange area does not fall back on pipes.
 std::optional<int> ByFallbackPipe(const Exchange& exchange) {
   const ZarnLibTransactOptions* const options = exchange.options;
@@ -58,10 +70,7 @@ std::optional<int> ByFallbackPipe(const Exchange& exchange) {
 
 // In the order in which they are tried.
 constexpr Road* kRoads[] = {
-    ByProxy,
-    ByPreferredPipe,
-    ByHost,
-    ByFallbackPipe,
+    ByProxy, ByPreferredPipe, ByHost, ByLocalAgent, ByQueryExchange, ByFallbackPipe,
 };
 
 }  // namespace
