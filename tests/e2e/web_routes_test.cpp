@@ -135,7 +135,7 @@ TEST_F(WebRoutes, ANewServerBecomesActiveAndItsNameIsThenTaken) {
 }
 
 TEST_F(WebRoutes, AnEditedNodeServesTheVeryNextQuery) {
-  DataServer old_server, new_server({.user = "bob", .password = "changed"});
+  DataServer old_server, new_server({.user = "bob", .password = "café €"});
   const auto first_product = [&](int32_t row) {
     const CellValue selection = excel_->Calculate({L"QuorvantaDataSelection", {"products"}, {row}});
     return excel_->Calculate({L"QuorvantaValue", {WideToAnsi(selection.Text()), "pid", "1"}});
@@ -146,7 +146,7 @@ TEST_F(WebRoutes, AnEditedNodeServesTheVeryNextQuery) {
   ASSERT_EQ(web_->SetConfig("server[0].node[0].ip", new_server.Host()), 200);
   EXPECT_EQ(first_product(2), kNullError);
   ASSERT_EQ(web_->SetConfig("server[0].node[0].user", "bob"), 200);
-  ASSERT_EQ(web_->SetConfig("server[0].node[0].pass", "changed"), 200);
+  ASSERT_EQ(web_->SetConfig("server[0].node[0].pass", "café €"), 200);
   EXPECT_NE(first_product(3), kNullError);
 }
 

@@ -14,7 +14,7 @@ class Routes:
     def __init__(self, shop, user, password, binary_pinboards):
         self._shop = shop
         self._binary_pinboards = binary_pinboards
-        login = f"{user}:{password}".encode(packets.CODE_PAGE)
+        login = f"{user}:{password}".encode()  # UTF-8, as the profiles and the pages hold it.
         self._credentials = base64.b64encode(login).decode() if user else None
 
     def answer(self, request):
