@@ -1,5 +1,7 @@
 #include "addin/pinboard/product_loader.h"
 
+#include <utility>
+
 #include "addin/excel/xloper_text.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/text/string_printf.h"
@@ -23,8 +25,20 @@ std::string SqlOf(const PinboardLoaderJob& job) {
 
 CachedValue FactOfRow(ProductFact fact, ZarnLibRecordset& records) {
   if (fact == ProductFact::Description) return Str_ToWide(records.GetString(kFactColumn).View());
-  if (fact == ProductFact::Cost) return records.GetDouble(kFactColumn);
-  return static_cast<double>(records.GetLong(kFactColumn));
+  return records.GetDouble(kFactColumn);
+}
+
+// Nothing for an id that is too large. Cut down, it would be another product's.
+std::optional<int32_t> ProductOfRow(ZarnLibRecordset& records) {
+  ZarnLibValue value;
+  records.GetValue(kProductColumn, value);
+  const int64_t id = value.AsInt64();
+  return std::in_range<int32_t>(id) ? std::optional(static_cast<int32_t>(id)) : std::nullopt;
+}
+
+// A column that ends early reads as 0 from there on.
+bool HasLastRow(ZarnLibRecordset& records, int column) {
+  return records.RowCount() == 0 || records.GetBlock(column)->HasRow(records.RowCount() - 1);
 }
 
 // Nothing when the query failed. Taken for an empty table, that would make every product read 0.
@@ -38,9 +52,13 @@ std::optional<ProductTable::Rows> FetchRows(const PinboardLoaderJob& job) {
   ProductTable::Rows rows;
   rows.reserve(records.RowCount());
   for (; !records.IsEof(); records.MoveNext()) {
+    const std::optional<int32_t> product = ProductOfRow(records);
+    if (!product) return std::nullopt;
     CachedValue fact = FactOfRow(job.fact, records);
-    if (fact != zero) rows.try_emplace(records.GetLong(kProductColumn), std::move(fact));
+    if (fact != zero) rows.try_emplace(*product, std::move(fact));
   }
+  if (!HasLastRow(records, kProductColumn) || !HasLastRow(records, kFactColumn))
+    return std::nullopt;
   return rows;
 }
 

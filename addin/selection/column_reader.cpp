@@ -57,7 +57,14 @@ ColumnReader::ColumnReader(ZarnLibRecordset& records, size_t column, FieldKind d
       column_(ChooseKind(declared), row_count_, block_.MostRows()) {}
 
 void ColumnReader::ReadUpTo(size_t rows) {
-  for (size_t row = column_.RowCount(); row < rows; ++row) Append(block_.GetCell(row));
+  for (size_t row = column_.RowCount(); row < rows; ++row) {
+    const CompactValue value = block_.GetCell(row);
+    if (value.kind == CompactKind::None && !block_.HasRow(row)) {
+      column_.Append({});  // The block ends early, and a 0 or an empty text would pass for data.
+    } else {
+      Append(value);
+    }
+  }
 }
 
 Column ColumnReader::Finish() && {
@@ -85,7 +92,7 @@ void ColumnReader::Append(const CompactValue& value) {
       column_.Append(RString(Tagged(value)).View());
     }
   } else if (value.kind == CompactKind::None) {
-    column_.Append({});  // The block ends early, and a 0 would pass for data.
+    column_.Append({});
   } else if (column_.Kind() == FieldKind::Integers) {
     column_.Append(static_cast<double>(IntegerOf(value)));
   } else {

@@ -45,6 +45,11 @@ CompactValue ZarnLibClientDATC::GetCell(size_t row) {
   return last_read_;
 }
 
+bool ZarnLibClientDATC::HasRow(size_t row) {
+  if (row >= rows_read_) GetCell(row);
+  return row < rows_read_;
+}
+
 void ZarnLibClientDATC::GetValue(size_t row, ZarnLibValue& value) {
   AssignCompactValue(GetCell(row), value);
 }

@@ -35,6 +35,9 @@ class ZarnLibClientDATC {
   // None for a row that the column has no value for. A text lasts as long as the packet.
   CompactValue GetCell(size_t row);
 
+  // False from where the column ends. It tells such a row from one that holds no value.
+  bool HasRow(size_t row);
+
   // Leaves `value` as it is for such a row.
   void GetValue(size_t row, ZarnLibValue& value);
 

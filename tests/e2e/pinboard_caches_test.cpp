@@ -3,6 +3,7 @@
 #include "foundation/text/code_page.h"
 #include "tests/e2e/pinboard_fixture.h"
 #include "tests/support/sample_shop.h"
+#include "tests/support/wire_bytes.h"
 
 namespace quorvanta::test {
 namespace {
@@ -115,6 +116,37 @@ TEST_F(PinboardCaches, ATableThatFailedToLoadIsNotTakenForAnEmptyOne) {
   }
   EXPECT_EQ(Counter("product.onhand", "autocache"), 0);
   EXPECT_EQ(server_.RequestCount("select"), 3);
+}
+
+TEST_F(PinboardCaches, ATableWithAColumnThatEndsEarlyOrAnOversizedIdIsNotUsed) {
+  const std::pair<const char*, const char*> ids_and_quantities[] = {
+      {"0101 0102 0103", "0107"},
+      {"0101", "0107 0107 0107"},
+      {"0101 08 0200000001000000 0103", "0107 0107 0107"},  // Its lower half is 2.
+  };
+  Open();
+  int location = 10;
+  for (const auto& [ids, quantities] : ids_and_quantities) {
+    const std::string at = std::to_string(++location);
+    server_.Execute("insert into products_inventory values (2, " + at + ", 5)");
+    server_.Script("location_id=" + at,
+                   {.body = WirePacket("DATS", WireColumn("pid", 3, Wire(ids)) +
+                                                   WireColumn("qoh", 3, Wire(quantities)))});
+    // A new Column keeps the result cache out of it.
+    for (int call = 0; call < 10; ++call) {
+      EXPECT_EQ(Ask({"product.onhand", "2", at, "", "", "", "", "", std::to_string(call)}), 5)
+          << ids;
+    }
+  }
+  EXPECT_EQ(Counter("product.onhand", "autocache"), 0);
+}
+
+TEST_F(PinboardCaches, ATableHoldsTheQuantitiesThatTheServerWouldAnswer) {
+  server_.Execute("update products_inventory set qoh = iif(pid = 1, 0.25, 5000000000)");
+  Open();
+  ASSERT_TRUE(TableLoads("product.onhand", "1"));
+  EXPECT_EQ(Ask({"product.onhand", "1", "1"}), 0.25);
+  EXPECT_EQ(Ask({"product.onhand", "2", "1"}), 5e9);
 }
 
 TEST_F(PinboardCaches, TheSettingTurnsOffTheAutoCacheAlone) {

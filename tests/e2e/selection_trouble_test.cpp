@@ -72,11 +72,13 @@ TEST_F(SelectionTrouble, EveryBadReplyFailsTheFetchAndAnswersTheWaitingCalls) {
   EXPECT_EQ(server.RequestCount("price"), 0);
 }
 
-TEST_F(SelectionTrouble, AColumnThatEndsEarlyShowsNoMadeUpNumbers) {
+TEST_F(SelectionTrouble, AColumnThatEndsEarlyShowsNoMadeUpValues) {
   const std::string products = Load("products");
   server.Script("price", {.body = Packet("DATS", kOneAndTwo + ColumnOfTwoRows("\x01\x07"))});
+  server.Script("barcode", {.body = Packet("DATS", kOneAndTwo + ColumnOfTwoRows("\x22\0"s))});
   server.Script("weight", {.body = Packet("DATS", kOneAndTwo)});
   ExpectAnswers({{Bulk(products, "2", "price"), Rows{{7}, {kNullError}}},
+                 {Bulk(products, "2", "barcode"), Rows{{L""}, {kNullError}}},
                  {Value(products, "weight", "1"), kNullError}});
   EXPECT_EQ(web.ErrorCount(kNotFetched), 1);
 }
