@@ -53,8 +53,9 @@ void xlAutoFree12(XLOPER12* block) { XlOper_Free(block); }
 
 void SetExcel12EntryPt(ExcelCallback* callback) { OfferExcelCallback(callback); }
 
-// Also exported as ExcelCalls_EventOnCalcCan.
 void ExcelCalls_EventOnCalcEnd() { AdvanceCalculationGeneration(); }
+
+void ExcelCalls_EventOnCalcCan() { AbandonCalculation(); }
 
 }  // extern "C"
 

@@ -11,6 +11,10 @@ namespace quorvanta {
 uint32_t CalculationGeneration();
 void AdvanceCalculationGeneration();
 
+// The same for a cancelled calculation, whose handles Excel is about to give to new calls. A worker
+// may have found its request current a moment ago, so this waits until such answers have arrived.
+void AbandonCalculation();
+
 // One call of a worksheet function, and the duty to answer it. Excel keeps calculating until every
 // call is answered, so a call that is destroyed unanswered, as when an exception passes, answers
 // #NULL!. Belongs to one thread at a time, which may be any.

@@ -58,6 +58,16 @@ TEST_F(PinboardWorkers, ALateAnswerDoesNotReachTheCallThatHasItsHandleNow) {
   EXPECT_EQ(newer->Wait(), 2);
 }
 
+TEST_F(PinboardWorkers, AnAnswerOnItsWayAtACancellationDoesNotReachTheResumedCalculation) {
+  Open();
+  excel_->DelayAnswers(Milliseconds(300));
+  const uint64_t handle = excel_->Begin(Pinboard({"sum", "1"}))->Handle();
+  ASSERT_TRUE(Eventually([&] { return web_.Statistic("requesthandlecount") == 0; }));
+
+  excel_->CancelCalculation();
+  EXPECT_EQ(excel_->Begin(Pinboard({"sum", "2"}), handle)->Wait(), 2);
+}
+
 TEST_F(PinboardWorkers, EveryLiveCallGetsItsOwnAnswerBetweenCancellations) {
   constexpr int kRounds = 20;
   constexpr int kCallsPerRound = 500;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,9 @@ class StandInExcel {
   // As a key press does: open calls lose their handles, and both events are raised.
   void CancelCalculation();
 
+  // Holds up each answer from a thread of the add-in on its way, as a busy machine might.
+  void DelayAnswers(Milliseconds delay) { answer_delay_ = delay; }
+
   // --- Commands ---
 
   // Runs a registered command. This thread is Excel's own until it returns.
@@ -144,6 +148,7 @@ class StandInExcel {
 
   const std::wstring xll_path_;
   ModuleHandle library_;
+  std::atomic<Milliseconds> answer_delay_{};
 
   SlimLock lock_;  // Guards all below. Never held while the add-in or a service runs.
   std::map<int, Service> services_;

@@ -143,6 +143,9 @@ int StandInExcel::AsyncReturn(Arguments arguments) {
     Fault("answered with a handle that it had not copied in time");
     return xlretInvAsynchronousContext;
   }
+  if (const Milliseconds delay = answer_delay_; delay.count() > 0 && !ExcelThread::IsThisOne()) {
+    SleepFor(delay);
+  }
   const auto handle = reinterpret_cast<uint64_t>(arguments[0]->val.bigdata.hdata);
   CellValue answer = CheckAnswer(*arguments[1]) ? CellValue::From(*arguments[1]) : kValueError;
 
