@@ -99,6 +99,24 @@ TEST_F(PinboardCall, ANodeThatWasDownIsReachedOnceItIsBack) {
   }
 }
 
+TEST_F(PinboardCall, AnEditedNodeServesTheVeryNextRequest) {
+  DataServer moved({.user = "bob", .password = "changed"});
+  Open({{server_.Url(), "ana", "secret"}});
+  EXPECT_EQ(Ask({"sum", "1"}), 1);
+
+  // Each request leaves a connection behind that the next must not reuse as it is.
+  const std::tuple<std::string, std::string, CellValue> edits[] = {
+      {"ip", moved.Host(), kNullError}, {"user", "bob", kNullError}, {"pass", "changed", 2}};
+  for (const auto& [key, value, answer] : edits) {
+    ASSERT_EQ(web_.SetConfig("server[0].node[0]." + key, value), 200);
+    EXPECT_EQ(Ask({"sum", "2"}), answer) << key;
+  }
+  ASSERT_EQ(web_.SetConfig("server[0].node[0].user", "eve"), 200);
+  EXPECT_EQ(Ask({"sum", "3"}), kNullError);
+  EXPECT_EQ(server_.RequestCount(), 1);
+  EXPECT_EQ(moved.RequestCount(), 4);
+}
+
 TEST_F(PinboardCall, HttpsMeansTlsWithATrustedServerOnAnyPort) {
   DataServer impostor({.tls = Tls::UnknownIssuer});
   DataServer secure({.user = "till", .password = "secret", .tls = Tls::Trusted});

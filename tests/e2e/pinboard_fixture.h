@@ -38,10 +38,7 @@ class PinboardFixture : public testing::Test {
   }
 
   [[nodiscard]] bool BecomesIdle() const {
-    return Eventually([this] {
-      return web_.Statistic("activepinboardcount") == 0 &&
-             web_.Statistic("requesthandlecount") == 0 && web_.Statistic("oper12inuse") == 0;
-    });
+    return Eventually([this] { return web_.HasNothingInFlight(); });
   }
 
   void TearDown() override {

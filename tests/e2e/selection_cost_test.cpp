@@ -4,9 +4,7 @@
 #include <chrono>
 
 #include "tests/e2e/selection_fixture.h"
-
-// Needs the Windows headers in front of it.
-#include <psapi.h>
+#include "tests/support/footprint.h"
 
 namespace quorvanta::test {
 namespace {
@@ -20,12 +18,6 @@ Seconds ProcessorTime() {
   GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
   using Ticks = std::chrono::duration<uint64_t, std::ratio<1, 10'000'000>>;
   return Ticks(std::bit_cast<uint64_t>(kernel) + std::bit_cast<uint64_t>(user));
-}
-
-size_t MemoryInUse() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
 }
 
 class SelectionCost : public SelectionFixture {
@@ -85,14 +77,14 @@ TEST_F(SelectionCost, TheMemoryOfAReplacedSelectionComesBack) {
   constexpr size_t kTableBytes = 40'000'000;
   server.Execute("update products set description = printf('%400000d', pid)");
   Load("customers");
-  const size_t before = MemoryInUse();
+  const size_t before = WorkingSetBytes();
 
   const std::string products = Load(Selection({"products"}));
   Calculate(Bulk(products, "1", "price"));
-  EXPECT_GT(MemoryInUse(), before + kTableBytes / 2);
+  EXPECT_GT(WorkingSetBytes(), before + kTableBytes / 2);
 
   Calculate(Selection({"test"}));
-  EXPECT_TRUE(Eventually([&] { return MemoryInUse() < before + kTableBytes / 4; }));
+  EXPECT_TRUE(Eventually([&] { return WorkingSetBytes() < before + kTableBytes / 4; }));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ uint16_t Open(ControlConnection& control, const DataServerOptions& options) {
     writer.Member("tls", options.tls != Tls::None);
     writer.Member("trusted", options.tls == Tls::Trusted);
     writer.Member("binary_pinboards", options.binary_pinboards);
+    writer.Member("record", options.record_requests);
   });
   return static_cast<uint16_t>(answer.Result().GetInt());
 }

@@ -24,6 +24,7 @@ struct DataServerOptions {
   std::string password;
   Tls tls = Tls::None;
   bool binary_pinboards = false;  // Packets in place of JSON.
+  bool record_requests = true;    // False for a long run, which the record would outgrow.
 };
 
 struct RecordedRequest {

@@ -1,5 +1,7 @@
 #include "tests/support/web_client.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "addin/config/json_readers.h"
@@ -80,6 +82,13 @@ int64_t WebClient::Statistic(std::string_view path) const {
   const JsonValue* value = &statistics;
   while (value && !path.empty()) value = FindMember(*value, TakeField(path, "/"));
   return value ? value->GetInt64() : 0;
+}
+
+bool WebClient::HasNothingInFlight() const {
+  const JsonDocument statistics = Data("/excelstats.json");
+  return std::ranges::all_of(
+      std::array{"activepinboardcount", "requesthandlecount", "oper12inuse", "mallocmemoryopen"},
+      [&](const char* counter) { return Json_GetInt(statistics, counter, 0) == 0; });
 }
 
 std::map<std::string, ListedError> WebClient::Errors() const {

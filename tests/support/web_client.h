@@ -46,6 +46,9 @@ class WebClient {
   // it is not there.
   int64_t Statistic(std::string_view path) const;
 
+  // Whether no request, handle or result block is left in the add-in.
+  bool HasNothingInFlight() const;
+
   // The error list, by message.
   std::map<std::string, ListedError> Errors() const;
 

@@ -20,9 +20,10 @@ class Commands:
         self._certificates = certificates
         self._browser = None
 
-    def open(self, products, customers, user, password, tls, trusted, binary_pinboards):
+    def open(self, products, customers, user, password, tls, trusted, binary_pinboards, record):
         self._shop = Shop(products, customers)
-        self._scenario = Scenario(Routes(self._shop, user, password, binary_pinboards).answer)
+        routes = Routes(self._shop, user, password, binary_pinboards)
+        self._scenario = Scenario(routes.answer, record)
         context = self._certificates.server_context(trusted) if tls else None
         self._host = HttpHost(self._scenario.answer, context)
         self._host.start()

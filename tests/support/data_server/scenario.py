@@ -22,9 +22,10 @@ class Script:
 
 
 class Scenario:
-    def __init__(self, usual_answer):
+    def __init__(self, usual_answer, record):
         self.latency = 0
         self._usual_answer = usual_answer
+        self._record = record
         self._changed = threading.Condition()
         self._requests = []
         self._holds = set()
@@ -54,7 +55,8 @@ class Scenario:
     def answer(self, request):
         request.sql = packets.sql_of(request.body)
         with self._changed:
-            self._requests.append(request)
+            if self._record:
+                self._requests.append(request)
             self._changed.wait_for(lambda: not any(_matches(request, m) for m in self._holds))
             script = self._take_script(request)
         if self.latency:
