@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "protocol/diagnostics/flow_error.h"
-#include "protocol/transport/query_exchange_area.h"
+#include "protocol/transport/query_exchange/area.h"
 
 namespace quorvanta {
 

@@ -5,7 +5,7 @@
 #include "foundation/system/http_connection.h"
 #include "protocol/packet/packet_validity.h"
 #include "protocol/query/zarn_lib_recordset.h"
-#include "protocol/transport/query_exchange_area.h"
+#include "protocol/transport/query_exchange/area.h"
 
 namespace quorvanta {
 namespace {

@@ -2,7 +2,7 @@
 #include "foundation/system/file.h"
 #include "protocol/schema/table_def.h"
 #include "protocol/schema/table_id.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 namespace {

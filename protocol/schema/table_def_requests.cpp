@@ -3,7 +3,7 @@
 #include "protocol/schema/meta_fields.h"
 #include "protocol/schema/table_def.h"
 #include "protocol/schema/table_id.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 namespace {

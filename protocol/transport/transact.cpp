@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "protocol/client/zarn_lib_client.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 #include "protocol/transport/local_agent/road.h"
 #include "protocol/transport/pipe_road.h"
 #include "protocol/transport/query_exchange/road.h"
-#include "protocol/transport/zarn_lib_host.h"
 #include "protocol/transport/zarn_lib_proxy.h"
 
 namespace quorvanta {

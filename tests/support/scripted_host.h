@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 #include "tests/support/scripted_server.h"
 
 namespace quorvanta::test {

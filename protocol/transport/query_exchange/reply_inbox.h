@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "protocol/client/zarn_lib_client.h"
+#include "protocol/transport/query_exchange/area.h"
 #include "protocol/transport/query_exchange/ring_view.h"
-#include "protocol/transport/query_exchange_area.h"
 
 namespace quorvanta {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "protocol/client/zarn_lib_client.h"
-#include "protocol/transport/query_exchange_area.h"
+#include "protocol/transport/query_exchange/area.h"
 
 namespace quorvanta {
 

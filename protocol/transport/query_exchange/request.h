@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "protocol/client/zarn_lib_client.h"
+#include "protocol/transport/query_exchange/area.h"
 #include "protocol/transport/query_exchange/request_block.h"
-#include "protocol/transport/query_exchange_area.h"
 
 namespace quorvanta {
 

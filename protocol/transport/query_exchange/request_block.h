@@ -6,7 +6,7 @@
 
 #include "foundation/system/win32.h"
 #include "protocol/packet/wire_format.h"
-#include "protocol/transport/query_exchange_area.h"
+#include "protocol/transport/query_exchange/area.h"
 
 namespace quorvanta {
 

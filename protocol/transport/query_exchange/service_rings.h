@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "protocol/transport/query_exchange/area.h"
 #include "protocol/transport/query_exchange/ring_view.h"
-#include "protocol/transport/query_exchange_area.h"
 
 namespace quorvanta {
 

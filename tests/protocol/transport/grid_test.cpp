@@ -1,10 +1,10 @@
-#include "protocol/transport/grid.h"
+#include "protocol/transport/host/grid.h"
 
 #include <gmock/gmock.h>
 
 #include "foundation/system/file.h"
 #include "protocol/packet/field_values.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/waiting.h"
 #include "tests/support/wire_bytes.h"

@@ -5,7 +5,7 @@
 #include "foundation/system/file.h"
 #include "foundation/system/module.h"
 #include "protocol/diagnostics/flow_record.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 #include "tests/support/addin_imports.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/waiting.h"

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "protocol/transport/mail_text.h"
-#include "protocol/transport/vek_smtp.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
+#include "protocol/transport/mail/mail_text.h"
+#include "protocol/transport/mail/vek_smtp.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/waiting.h"
 

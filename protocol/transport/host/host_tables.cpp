@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "foundation/text/ascii.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 

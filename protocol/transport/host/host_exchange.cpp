@@ -5,7 +5,7 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/string_printf.h"
 #include "protocol/packet/field_values.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 namespace {

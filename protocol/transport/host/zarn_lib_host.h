@@ -12,8 +12,8 @@
 #include "protocol/client/zarn_lib_client.h"
 #include "protocol/schema/dmeg_handler.h"
 #include "protocol/schema/table_def.h"
-#include "protocol/transport/host_settings.h"
-#include "protocol/transport/host_trace.h"
+#include "protocol/transport/host/host_settings.h"
+#include "protocol/transport/host/host_trace.h"
 
 namespace quorvanta {
 

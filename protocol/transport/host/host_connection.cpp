@@ -5,7 +5,7 @@
 #include "foundation/text/string_printf.h"
 #include "protocol/diagnostics/debug_frame.h"
 #include "protocol/diagnostics/flow_error.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 namespace {

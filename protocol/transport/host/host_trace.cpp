@@ -1,4 +1,4 @@
-#include "protocol/transport/host_trace.h"
+#include "protocol/transport/host/host_trace.h"
 
 #include "foundation/text/string_printf.h"
 #include "protocol/packet/packet_text.h"

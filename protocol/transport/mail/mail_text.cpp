@@ -1,11 +1,11 @@
 // The addresses, the header and the body of a mail.
-#include "protocol/transport/mail_text.h"
+#include "protocol/transport/mail/mail_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "protocol/transport/vek_smtp.h"
+#include "protocol/transport/mail/vek_smtp.h"
 
 namespace quorvanta {
 namespace {

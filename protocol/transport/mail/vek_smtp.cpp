@@ -1,12 +1,12 @@
 // The conversation with a mail server.
-#include "protocol/transport/vek_smtp.h"
+#include "protocol/transport/mail/vek_smtp.h"
 
 #include <cstdio>
 #include <stdexcept>
 
 #include "foundation/system/exception_barrier.h"
 #include "foundation/text/ascii.h"
-#include "protocol/transport/mail_text.h"
+#include "protocol/transport/mail/mail_text.h"
 
 namespace quorvanta {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "foundation/system/random.h"
 #include "foundation/text/ascii.h"
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 namespace quorvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/transport/grid.h"
+#include "protocol/transport/host/grid.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // The choice of the carrier, and the carriers that are no TCP connection.
-#include "protocol/transport/zarn_lib_host.h"
+#include "protocol/transport/host/zarn_lib_host.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "foundation/system/exception_barrier.h"
 #include "foundation/text/string_printf.h"
-#include "protocol/transport/grid.h"
-#include "protocol/transport/vek_smtp.h"
+#include "protocol/transport/host/grid.h"
+#include "protocol/transport/mail/vek_smtp.h"
 
 namespace quorvanta {
 namespace {
