@@ -23,7 +23,7 @@ void CheckValue(const CompactValue& value, ByteSpan taken) {
   } else if (kind == CompactKind::Int64 || kind == CompactKind::Money) {
     REQUIRE(EndsWith(taken, BytesOf(value.integer)));
   } else if (CompactCode{taken.front()} == CompactCode::NibbleDecimal) {
-    REQUIRE(std::abs(value.real) < kBeyondEightDigits);
+    REQUIRE(std::abs(value.real) < kBeyondEightDigits && taken.size() <= 1 + sizeof(uint32_t));
   } else if (kind == CompactKind::Double || kind == CompactKind::Date) {
     REQUIRE(EndsWith(taken, BytesOf(value.real)));
   } else {

@@ -104,28 +104,32 @@ bool CheckAsPacketOf(const std::string& fields) {
   return CheckValidity(std::vector<uint8_t>(packet.begin(), packet.end()));
 }
 
+std::string InPacket(const std::string& fields) { return "+" + WirePacket("DATC", fields); }
+
+std::string InNamedList(const std::string& field) {
+  const std::string entries = char{kValueEntry} + field;
+  return "*" + WireWord(sizeof(uint32_t) + entries.size()) + entries;
+}
+
 // The fuzzer would hardly get dozens of length words right, so the limit is brought to it.
-void CheckNearNestingLimit(const std::string& fields) {
-  std::string in_packets = fields;
-  std::string in_lists = fields;
-  for (int depth = 1; depth < kMaxPacketNesting; ++depth) {
-    in_packets = "+" + WirePacket("DATC", in_packets);
-    in_lists =
-        "*" + WireWord(sizeof(uint32_t) + 1 + in_lists.size()) + char{kValueEntry} + in_lists;
+void CheckAtNestingLimit(const std::string& fields) {
+  for (const auto enclose : {InPacket, InNamedList}) {
+    std::string nested = fields;
+    for (int depth = 0; depth < kMaxPacketNesting; ++depth) nested = enclose(nested);
+    CheckAsPacketOf(nested);
+    REQUIRE(!IsWellFormedPacket(AsBytes(WirePacket("DATS", enclose(nested)))));
   }
-  CheckAsPacketOf(in_packets);
-  CheckAsPacketOf(in_lists);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  constexpr size_t kMostBytesToNest = 24;  // Room for a few more levels. Nesting is slow.
+  constexpr size_t kMostBytesToNest = 16;  // Room for one more level. Nesting is slow.
   const ByteSpan bytes(data, size);
   const std::string fields(AsText(bytes));
 
   CheckValidity(bytes);
-  if (CheckAsPacketOf(fields) && size <= kMostBytesToNest) CheckNearNestingLimit(fields);
+  if (CheckAsPacketOf(fields) && size <= kMostBytesToNest) CheckAtNestingLimit(fields);
 
   SubPacketIndex index;
   for (const std::string_view verb : {"DATC", ""}) CheckIndex(bytes, verb, index);
