@@ -8,7 +8,6 @@
 #include "foundation/system/unique_handle.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
-#include "foundation/text/json.h"
 #include "tests/support/wire_bytes.h"
 
 namespace quorvanta::test {
@@ -81,7 +80,12 @@ std::string Mutator::Damage(std::string_view sample) {
 
 std::string Mutator::DamageJson(std::string_view sample) {
   // Most damage to the bytes gets no further than the parser.
-  return OneIn(4) ? Damage(sample) : given_.emplace_back(WithOddValue(sample));
+  if (OneIn(4)) return Damage(sample);
+
+  JsonDocument document;
+  if (!ParseJson(sample, document)) throw std::invalid_argument("the sample is not JSON");
+  for (size_t count = 1 + Below(kMostDamages); count > 0; --count) DamageOneValue(document);
+  return given_.emplace_back(ToJsonText(document));
 }
 
 std::string Mutator::Damaged(std::string bytes) {
@@ -108,9 +112,7 @@ void Mutator::DamageOnce(std::string& bytes) {
   OneOf(ways)();
 }
 
-std::string Mutator::WithOddValue(std::string_view json) {
-  JsonDocument document;
-  if (!ParseJson(json, document)) throw std::invalid_argument("the sample is not JSON");
+void Mutator::DamageOneValue(JsonDocument& document) {
   std::vector<JsonValue*> values;
   CollectValues(document, values);
 
@@ -120,7 +122,6 @@ std::string Mutator::WithOddValue(std::string_view json) {
   } else if (JsonDocument odd; ParseJson(OneIn(2) ? OneOf(kOddJson) : OneOf(kOddNumbers), odd)) {
     value.CopyFrom(odd, document.GetAllocator());
   }
-  return ToJsonText(document);
 }
 
 void RunMutationRounds(int usual_rounds, const std::function<void(Mutator&)>& run_round) {

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/text/json.h"
+
 namespace quorvanta::test {
 
 // The chance of one round. Belongs to one thread.
@@ -35,7 +37,7 @@ class Mutator {
   // With a few bytes, words or numbers changed, or pieces dropped, added, moved or repeated.
   std::string Damage(std::string_view sample);
 
-  // The same, or still JSON but with a value that is damaged or of a kind that nobody expects.
+  // The same, or still JSON but with a few values damaged or of a kind that nobody expects.
   std::string DamageJson(std::string_view sample);
 
   // All that those two have given, for the report of a failure.
@@ -44,7 +46,7 @@ class Mutator {
  private:
   std::string Damaged(std::string bytes);
   void DamageOnce(std::string& bytes);
-  std::string WithOddValue(std::string_view json);
+  void DamageOneValue(JsonDocument& document);
 
   const int round_;
   std::mt19937 engine_;
