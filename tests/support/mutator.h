@@ -1,7 +1,7 @@
 // Tests that damage good input at random, round after round. A run is always the same unless the
 // environment says otherwise:
 //
-//   MUTATION_SEED=7 MUTATION_FACTOR=20 ./dev test -R Damaged
+//   MUTATION_SEED=7 MUTATION_FACTOR=20 ./dev test -R /Damaged --timeout 3600
 //
 // takes other damage, and twenty times the rounds.
 #pragma once
