@@ -59,7 +59,11 @@ bool UpdateFile(const AddinContext& context, const UpdateSource& source, int32_t
   if (context.start_count < kFirstStartThatReplacesFile || context.auto_update == 0) return false;
   if (build <= kBuildNumber) return false;
 
-  const std::optional<AddinFolder> folder = AddinFolder::Claim(context.addin_path.Get());
+  // Without a path the download would land in the current directory.
+  const std::wstring addin_path = context.addin_path.Get();
+  if (addin_path.empty()) return false;
+
+  const std::optional<AddinFolder> folder = AddinFolder::Claim(addin_path);
   if (!IsTodayIn(context.auto_update_day_mask)) {
     ExcelErrors_Add("XLL update blocked, day of week not permitted");
     return false;

@@ -189,6 +189,13 @@ TEST_F(AutoUpdate, DoesNothingWithoutAHostOrARecordName) {
   EXPECT_THAT(Errors(), IsEmpty());
 }
 
+TEST_F(AutoUpdate, FetchesNoBuildWhenExcelDidNotSayWhereTheAddinIs) {
+  context.addin_path.Set({});
+  RunPass();
+  EXPECT_EQ(host.RequestCount(), 0);
+  EXPECT_THAT(refreshed_levels, ElementsAre(7));
+}
+
 TEST_F(AutoUpdate, RaisesTheReportLevelOnlyWhenAPageWasSaved) {
   record = "all:r=7.5";
   pages_saved = 0;
