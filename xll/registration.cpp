@@ -37,8 +37,7 @@ constexpr Text kMenu[][kMenuColumns] = {
 
 struct WorksheetFunction {
   Text procedure;
-  // '>' answers asynchronously, 'C' is a byte string, 'X' the handle, '!' volatile, '$'
-  // thread-safe.
+  // '>' asynchronous, 'C' a byte string, 'X' the handle, '!' volatile, '$' thread-safe.
   Text type;
   Text name;
   Text category;

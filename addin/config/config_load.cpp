@@ -3,7 +3,8 @@
 #include "addin/config/profile_edits.h"
 #include "addin/config/server_list.h"
 #include "foundation/system/environment.h"
-#include "foundation/system/unique_handle.h"
+#include "foundation/system/file.h"
+#include "foundation/system/win32.h"
 
 namespace quorvanta {
 namespace {
@@ -17,19 +18,6 @@ std::wstring MakeDataFolder() {
     CreateDirectoryW(folder.c_str(), nullptr);  // A failure shows when a file is saved.
   }
   return folder + L"\\";
-}
-
-std::vector<std::wstring> ListProfileFiles(const std::wstring& folder) {
-  constexpr DWORD kSkipped =
-      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
-  std::vector<std::wstring> paths;
-  WIN32_FIND_DATAW entry;
-  const FindHandle listing(FindFirstFileW((folder + L"server*.json").c_str(), &entry));
-  if (!listing) return paths;
-  do {
-    if ((entry.dwFileAttributes & kSkipped) == 0) paths.push_back(folder + entry.cFileName);
-  } while (FindNextFileW(listing.Get(), &entry));
-  return paths;
 }
 
 ServerProfile& LoadProfile(const std::wstring& path) {
@@ -51,8 +39,8 @@ void Config_Load(const WebServerStarter& start_web_server) {
   Settings_Load(folder + L"config.json", start_web_server);
 
   const std::string active_name = context.active_server_name.Get();
-  for (const std::wstring& path : ListProfileFiles(folder)) {
-    ServerProfile& profile = LoadProfile(path);
+  for (const std::wstring& name : FileNamesMatching(folder + L"server*.json", HiddenFiles::Skip)) {
+    ServerProfile& profile = LoadProfile(folder + name);
     if (!context.active_profile && !active_name.empty() && profile.Name() == active_name) {
       context.active_profile = &profile;
     }

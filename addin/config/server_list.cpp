@@ -69,8 +69,9 @@ void ServerList_ActivateFirst() {
   ServerProfile* const first = FindFirst([](const ProfileContents&) { return true; });
   // Many calculation threads get here at once. One of them saves.
   ServerProfile* none = nullptr;
-  if (first && TheAddinContext().active_profile.compare_exchange_strong(none, first))
+  if (first && TheAddinContext().active_profile.compare_exchange_strong(none, first)) {
     Settings_Save();
+  }
 }
 
 bool ServerList_Activate(std::string_view name, SaveSettings save) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "addin/config/connection_slots.h"
 #include "addin/config/password.h"
+#include "foundation/sync/shared_free_list.h"
 #include "foundation/system/http_connection.h"
 #include "protocol/diagnostics/unique_id.h"
 #include "protocol/transport/zarn_lib_proxy.h"
@@ -21,6 +21,11 @@ struct NodeSettings {
   Password pass;
   std::string uuid = UniqueId_AsString();
 };
+
+// The idle connections of a node, kept for its next pinboard exchanges. There is room for one from
+// every worker, so nobody ever waits for a slot.
+inline constexpr int kConnectionSlots = 32;
+using ConnectionSlots = SharedFreeList<HttpConnection, kConnectionSlots>;
 
 // One address of a data server, with all that is needed to talk to it. It never changes: an edit
 // makes a new node, and the old one lives until its last exchange has ended. Any thread may use it.

@@ -95,12 +95,16 @@ bool WriteSettingsFile(SettingsFile& file) {
     SetMember(document, key, std::move(value), document.GetAllocator());
   };
 
+  const auto set_all = [&](std::span<const IntegerSetting> settings) {
+    for (const IntegerSetting& setting : settings) {
+      set(setting.key, JsonValue((context.*setting.value).load()));
+    }
+  };
+
   if (!document.IsObject()) document.SetObject();
-  for (const auto& setting : kUpdateSettings)
-    set(setting.key, JsonValue((context.*setting.value).load()));
+  set_all(kUpdateSettings);
   set(kReportLevelKey, JsonValue(context.using_report_level.load()));
-  for (const auto& setting : kServiceSettings)
-    set(setting.key, JsonValue((context.*setting.value).load()));
+  set_all(kServiceSettings);
   set(kStartCountKey, JsonValue(context.start_count.load()));
   if (const ServerProfile* const active = context.active_profile) {
     set(kActiveServerKey, JsonValue(active->Name(), document.GetAllocator()));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/containers/free_list.h"
+#include "foundation/sync/shared_free_list.h"
 #include "foundation/sync/slim_lock.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/json.h"
@@ -63,7 +64,6 @@ class StringPool {
  public:
   wchar_t* Take(size_t bytes) {
     if (bytes <= kPooledBufferBytes) {
-      const ExclusiveLock hold(lock_);
       if (std::unique_ptr<wchar_t[]> buffer = spare_.Take()) {
         ++hits;
         return buffer.release();
@@ -78,17 +78,14 @@ class StringPool {
     if (TypeOf(value) != xltypeStr || !value.val.str || value.val.str == SharedEmptyString()) {
       return;
     }
-    std::unique_ptr<wchar_t[]> buffer(std::exchange(value.val.str, SharedEmptyString()));
-    const ExclusiveLock hold(lock_);
-    spare_.Give(std::move(buffer));
+    spare_.Give(std::unique_ptr<wchar_t[]>(std::exchange(value.val.str, SharedEmptyString())));
   }
 
   std::atomic<uint32_t> hits = 0;
   std::atomic<uint32_t> misses = 0;
 
  private:
-  SlimLock lock_;
-  FreeList<wchar_t[], kPooledBuffers> spare_;
+  SharedFreeList<wchar_t[], kPooledBuffers> spare_;
 };
 
 class PendingArrays {

@@ -9,8 +9,7 @@
 
 namespace quorvanta {
 
-// Makes `value`, a block or an array element that holds nothing yet, the text, widened byte by
-// byte.
+// Puts the text, widened byte by byte, into a block or an array element that holds nothing yet.
 void XlOper_SetStringN(XLOPER12& value, std::string_view text);
 
 // The same, but an empty text gets no release mark, having nothing to release.

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "addin/pinboard/product_loader.h"
+#include "addin/pinboard/product_table.h"
+#include "foundation/sync/growing_map.h"
 #include "foundation/sync/thread.h"
+#include "foundation/system/immortal.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 
@@ -36,21 +40,31 @@ std::optional<ProductQuestion> QuestionOf(const PinboardQuery& query) {
   return std::nullopt;
 }
 
+// The tables of one pinboard on one server: one for every location, or a single one under 0.
+using PinboardAutoCache = GrowingMap<int32_t, ProductTable>;
+
+PinboardAutoCache& ServerProfile_GetAutoCache(const ServerProfile& profile,
+                                              const PinboardStats& pinboard) {
+  using Key = std::pair<const ServerProfile*, const PinboardStats*>;
+  static Immortal<GrowingMap<Key, PinboardAutoCache>> caches;
+  return caches->FindOrAdd(Key(&profile, &pinboard));
+}
+
 void StartLoader(const PinboardLoaderJob& job) {
   if (!StartThread([job] { PinboardLoader_ThreadProc(job); })) job.table.EndLoading(std::nullopt);
 }
 
 }  // namespace
 
-AutoCacheOutcome Pinboard_AnswerAutoCache(PinboardAutoCache& cache, PinboardRequest& request) {
+AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request) {
   const std::optional<ProductQuestion> question = QuestionOf(request.query);
   if (!question) return AutoCacheOutcome::AskTheServer;
   const auto [fact, product, location] = *question;
 
-  const PinboardAutoCache::TableKey key(&request.stats, location);
-  ProductTable& table = cache.tables.FindOrAdd(key, fact);
+  ProductTable& table =
+      ServerProfile_GetAutoCache(profile, request.stats).FindOrAdd(location, fact);
   if (table.BeginLoading()) {
-    StartLoader({fact, location, cache.profile, table});
+    StartLoader({fact, location, profile, table});
     return AutoCacheOutcome::Wait;
   }
 

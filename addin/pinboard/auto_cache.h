@@ -2,13 +2,8 @@
 // one query each where the pinboards would cost one exchange for every product.
 #pragma once
 
-#include <cstdint>
-#include <utility>
-
 #include "addin/config/server_profile.h"
 #include "addin/pinboard/pinboard_request.h"
-#include "addin/pinboard/product_table.h"
-#include "foundation/sync/growing_map.h"
 
 namespace quorvanta {
 
@@ -18,17 +13,8 @@ enum class AutoCacheOutcome {
   AskTheServer,
 };
 
-// The product tables of one server, kept until Excel closes. It must outlive the loaders that it
-// starts.
-struct PinboardAutoCache {
-  // Each pinboard name has its own tables: one for every location, or a single one under 0.
-  using TableKey = std::pair<const PinboardStats*, int32_t>;
-
-  const ServerProfile& profile;
-  GrowingMap<TableKey, ProductTable> tables;
-};
-
-// The first request for a table starts its loader. Any thread may call it.
-AutoCacheOutcome Pinboard_AnswerAutoCache(PinboardAutoCache& cache, PinboardRequest& request);
+// The first request for a table starts its loader, and the table is kept until Excel closes. Any
+// thread may call it.
+AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request);
 
 }  // namespace quorvanta

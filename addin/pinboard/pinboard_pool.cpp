@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "addin/config/addin_context.h"
+#include "addin/pinboard/auto_cache.h"
 #include "addin/pinboard/pinboard_exchange.h"
+#include "foundation/sync/growing_map.h"
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/system/immortal.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int kFewWorkers = 4;
 constexpr int kMoreWorkers = 12;
-constexpr int kMostWorkers = ConnectionSlots::kCount;
+constexpr int kMostWorkers = kConnectionSlots;
 constexpr size_t kLongShard = 200;
 constexpr size_t kVeryLongShard = 2000;
 
@@ -30,10 +32,18 @@ void PinboardPool_Submit(const ServerProfile& profile, PinboardRequest request) 
   pools->FindOrAdd(&profile, profile).Submit(std::move(request));
 }
 
+void PinboardPool_WorkerThreadProc(PinboardPool& pool, Milliseconds idle_limit) {
+  const int home_shard = RSRandomInRange(0, 0, PinboardPool::kShardCount - 1);
+  do {
+    // An exception costs one request its answer, but not the pool a worker.
+    RunGuarded([&] { pool.ServeQueues(home_shard); });
+  } while (pool.WaitForRequestsOrLeave(idle_limit));
+}
+
 void PinboardPool::Submit(PinboardRequest request) {
   if (Pinboard_AnswerShortCircuit(result_cache_, request)) return;
   const AutoCacheOutcome outcome = TheAddinContext().auto_cache != 0
-                                       ? Pinboard_AnswerAutoCache(auto_cache_, request)
+                                       ? Pinboard_AnswerAutoCache(profile_, request)
                                        : AutoCacheOutcome::AskTheServer;
   if (outcome == AutoCacheOutcome::Answered) return;
 
@@ -64,7 +74,7 @@ void PinboardPool::CallWorker(int workers_wanted) {
   if (workers_ >= workers_wanted) return;
 
   const Milliseconds idle_limit = workers_ == 0 ? idle_limits_.first : idle_limits_.others;
-  if (StartThread([this, idle_limit] { WorkerThreadProc(idle_limit); })) {
+  if (StartThread([this, idle_limit] { PinboardPool_WorkerThreadProc(*this, idle_limit); })) {
     ++workers_;
   } else if (workers_ == 0) {
     AbandonRequests();
@@ -75,14 +85,6 @@ void PinboardPool::CallWorker(int workers_wanted) {
 void PinboardPool::AbandonRequests() {
   while (TakeFromShards(0) || priority_queue_.Pop()) {
   }
-}
-
-void PinboardPool::WorkerThreadProc(Milliseconds idle_limit) {
-  const int home_shard = RSRandomInRange(0, 0, kShardCount - 1);
-  do {
-    // An exception costs one request its answer, but not the pool a worker.
-    RunGuarded([&] { ServeQueues(home_shard); });
-  } while (WaitForRequestsOrLeave(idle_limit));
 }
 
 // The shards come first, which gives the tables of the priority queue time to arrive.
@@ -106,7 +108,7 @@ void PinboardPool::ServePriorityQueue() {
   while (const std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
     PinboardRequest& request = active->Request();
     if (request.call.IsStale() ||
-        Pinboard_AnswerAutoCache(auto_cache_, request) != AutoCacheOutcome::Answered) {
+        Pinboard_AnswerAutoCache(profile_, request) != AutoCacheOutcome::Answered) {
       Process(*active);
       return;
     }

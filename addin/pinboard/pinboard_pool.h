@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "addin/config/server_profile.h"
-#include "addin/pinboard/auto_cache.h"
 #include "addin/pinboard/pinboard_cache.h"
 #include "addin/pinboard/request_queue.h"
 
@@ -16,13 +15,12 @@ struct WorkerIdleLimits {
   Milliseconds others = std::chrono::seconds(100);
 };
 
-// Serves the pinboard requests of one server: from its caches if it can, else through queues and
-// workers that start on demand and end when idle. Nobody waits for those, so a pool is never
-// destroyed.
+// Serves the pinboard requests of one server: from the caches if it can, else through queues and
+// workers that start on demand and end when idle. Nobody joins those, so a pool is never destroyed.
 class PinboardPool {
  public:
   explicit PinboardPool(const ServerProfile& profile, const WorkerIdleLimits& idle_limits = {})
-      : profile_(profile), idle_limits_(idle_limits), auto_cache_{profile} {}
+      : profile_(profile), idle_limits_(idle_limits) {}
 
   // Must run inside the worksheet function, on any of Excel's threads.
   void Submit(PinboardRequest request);
@@ -37,7 +35,7 @@ class PinboardPool {
   void AbandonRequests();
 
   // The side of the workers.
-  void WorkerThreadProc(Milliseconds idle_limit);
+  friend void PinboardPool_WorkerThreadProc(PinboardPool& pool, Milliseconds idle_limit);
   void ServeQueues(int home_shard);
   std::unique_ptr<ActivePinboard> TakeFromShards(int home_shard);
   void ServePriorityQueue();
@@ -48,7 +46,6 @@ class PinboardPool {
   const ServerProfile& profile_;
   const WorkerIdleLimits idle_limits_;
   PinboardCache result_cache_;
-  PinboardAutoCache auto_cache_;
 
   std::array<RequestQueue, kShardCount> shards_;
   RequestQueue priority_queue_;  // Requests whose product table was being loaded.

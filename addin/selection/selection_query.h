@@ -69,12 +69,12 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
 
   // The loaders: selection_query_loaders.cpp.
   void StartMainLoad();
-  void FetchAll();
-  bool ReadMainFields();
+  friend void SelectionQuery_FetchThreadProc(SelectionQuery& query);
+  bool FetchAll();
   void EndMainLoad(bool succeeded);
   void StartColumnLoadIfDue(SelectionField& field);
-  void FetchColumn(SelectionField& field);
-  bool ReadExtraField(SelectionField& field) const;
+  friend void SelectionQuery_ColumnThreadProc(SelectionQuery& query, SelectionField& field);
+  bool FetchColumn(SelectionField& field) const;
   void EndColumnLoad(SelectionField& field, bool succeeded);
   std::unique_ptr<ZarnLibRecordset> RunSql(const std::string& sql) const;
   void ReportFailedFetch() const;

@@ -25,21 +25,22 @@ bool TryToStartThread(Body body) {
 
 }  // namespace
 
+void SelectionQuery_FetchThreadProc(SelectionQuery& query) {
+  bool succeeded = false;
+  RunGuarded([&] { succeeded = query.FetchAll(); });
+  query.EndMainLoad(succeeded);
+}
+
 void SelectionQuery::StartMainLoad() {
+  const auto loader = [query = shared_from_this()] { SelectionQuery_FetchThreadProc(*query); };
   if (definition_.table.empty()) {
     phase_ = Phase::Loaded;
-  } else if (!TryToStartThread([query = shared_from_this()] { query->FetchAll(); })) {
+  } else if (!TryToStartThread(loader)) {
     EndMainLoad(false);
   }
 }
 
-void SelectionQuery::FetchAll() {
-  bool succeeded = false;
-  RunGuarded([&] { succeeded = ReadMainFields(); });
-  EndMainLoad(succeeded);
-}
-
-bool SelectionQuery::ReadMainFields() {
+bool SelectionQuery::FetchAll() {
   const std::unique_ptr<ZarnLibRecordset> records = RunSql(MainSql(definition_));
   if (!records || records->Failed() || main_fields_.empty()) return false;
   if (records->IsEof()) return true;
@@ -75,22 +76,23 @@ void SelectionQuery::EndMainLoad(bool succeeded) {
   for (const auto& field : extra_fields_) StartColumnLoadIfDue(*field);
 }
 
+void SelectionQuery_ColumnThreadProc(SelectionQuery& query, SelectionField& field) {
+  bool succeeded = false;
+  RunGuarded([&] { succeeded = query.FetchColumn(field); });
+  query.EndColumnLoad(field, succeeded);
+}
+
 // Values are placed by the keys of the main load, so there is nothing to fetch without its rows.
 void SelectionQuery::StartColumnLoadIfDue(SelectionField& field) {
   if (phase_ != Phase::Loaded || row_count_ == 0 || !field.BeginLoad()) return;
-  if (!TryToStartThread([query = shared_from_this(), &field] { query->FetchColumn(field); })) {
-    EndColumnLoad(field, false);
-  }
-}
-
-void SelectionQuery::FetchColumn(SelectionField& field) {
-  bool succeeded = false;
-  RunGuarded([&] { succeeded = ReadExtraField(field); });
-  EndColumnLoad(field, succeeded);
+  const auto loader = [query = shared_from_this(), &field] {
+    SelectionQuery_ColumnThreadProc(*query, field);
+  };
+  if (!TryToStartThread(loader)) EndColumnLoad(field, false);
 }
 
 // True when the server said what the field holds, or that it has no such field.
-bool SelectionQuery::ReadExtraField(SelectionField& field) const {
+bool SelectionQuery::FetchColumn(SelectionField& field) const {
   const ColumnSql sql = ExtraColumnSql(definition_, field.Name());
   const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
   if (!records || (records->Failed() && records->Failure() != FetchFailure::ErrorReply)) {

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "foundation/containers/free_list.h"
-#include "foundation/sync/slim_lock.h"
+#include "foundation/sync/shared_free_list.h"
 #include "foundation/system/immortal.h"
 
 namespace quorvanta {
@@ -11,23 +10,7 @@ namespace {
 
 constexpr size_t kPooledRequests = 16;
 
-class RequestPool {
- public:
-  std::unique_ptr<SelectionRequest> Take() {
-    const ExclusiveLock hold(lock_);
-    std::unique_ptr<SelectionRequest> request = spare_.Take();
-    return request ? std::move(request) : std::make_unique<SelectionRequest>();
-  }
-
-  void Give(std::unique_ptr<SelectionRequest> request) {
-    const ExclusiveLock hold(lock_);
-    spare_.Give(std::move(request));
-  }
-
- private:
-  SlimLock lock_;
-  FreeList<SelectionRequest, kPooledRequests> spare_;
-};
+using RequestPool = SharedFreeList<SelectionRequest, kPooledRequests>;
 
 RequestPool& ThePool() {
   static Immortal<RequestPool> pool;
@@ -43,7 +26,8 @@ void SelectionRequestPool_Release(SelectionRequest* request) noexcept {
 }
 
 PooledRequest SelectionRequestPool_Acquire(AsyncCall call) {
-  PooledRequest request(ThePool().Take().release());
+  std::unique_ptr<SelectionRequest> spare = ThePool().Take();
+  PooledRequest request(spare ? spare.release() : new SelectionRequest);
   request->call.emplace(std::move(call)).Claim(request.get());
   return request;
 }

@@ -69,14 +69,17 @@ bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern) {
+std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern, HiddenFiles hidden) {
   constexpr size_t kMostNames = 300'000;
+  DWORD skipped = FILE_ATTRIBUTE_DIRECTORY;
+  if (hidden == HiddenFiles::Skip) skipped |= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry;
   const FindHandle listing(FindFirstFileW(pattern.c_str(), &entry));
   if (!listing) return names;
   do {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(entry.cFileName);
+    if (!(entry.dwFileAttributes & skipped)) names.emplace_back(entry.cFileName);
   } while (names.size() < kMostNames && FindNextFileW(listing.Get(), &entry));
   return names;
 }

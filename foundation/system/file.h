@@ -19,7 +19,9 @@ std::optional<std::string> ReadFileContents(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 
 // The names, without their folder, of the first 300,000 files that a path with wildcards matches.
-std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern);
+enum class HiddenFiles { List, Skip };  // System files count as hidden.
+std::vector<std::wstring> FileNamesMatching(const std::wstring& pattern,
+                                            HiddenFiles hidden = HiddenFiles::List);
 
 // All of `path` up to and including its last slash or backslash.
 std::wstring FolderOf(std::wstring_view path);

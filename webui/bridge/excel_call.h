@@ -2,8 +2,8 @@
 // one of the same name for each:
 //
 //   "readcell": "B2"                            the cell's value, or null
-//   "indirect": "B2"                            {"xltype": n}, which tells a reference from an
-//   error "tryformula": {"pinboard": ..., "p1": ...}  what that pinboard formula gives, or null
+//   "indirect": "B2"                            {"xltype": n}, the type of what INDIRECT gives
+//   "tryformula": {"pinboard": ..., "p1": ...}  what that pinboard formula gives, or null
 #pragma once
 
 #include <string_view>

@@ -67,7 +67,7 @@ void PinboardFormula_EvaluateArg(std::string& formula, std::string_view argument
 PinboardFormulaParts PinboardFormula_ReadParts(const JsonValue& object) {
   PinboardFormulaParts parts{.pinboard = Json_GetString(object, "pinboard")};
   for (size_t i = 0; i < parts.arguments.size(); ++i) {
-    parts.arguments[i] = Json_GetString(object, 'p' + std::to_string(i + 1));
+    parts.arguments[i] = Json_GetString(object, kParameterNames[i]);
   }
   return parts;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "addin/excel/excel_api.h"
+#include "addin/pinboard/pinboard_request.h"
 #include "foundation/text/json_fwd.h"
 
 namespace quorvanta {
@@ -15,7 +16,7 @@ inline constexpr size_t kMaxFormulaLength = 1127;
 
 struct PinboardFormulaParts {
   std::string pinboard;
-  std::array<std::string, 6> arguments;
+  std::array<std::string, kParameterNames.size()> arguments;
 };
 
 // From the members "pinboard" and "p1" to "p6".

@@ -52,8 +52,9 @@ class WebConnection {
     if (now >= EndOfLife()) return Abort{1, " Exceeded maxTime"};
     if (now >= EndOfSilence() && reader_.IsIdle()) return Abort{2, " Exceeeed first byte timer"};
     if (now >= EndOfSilence()) return Abort{3, " Too long between bytes"};
-    if (reader_.BufferedBytes() > service_.limits.request_bytes)
+    if (reader_.BufferedBytes() > service_.limits.request_bytes) {
       return Abort{4, " Headers too big"};
+    }
     return std::nullopt;
   }
 
@@ -96,8 +97,9 @@ void WebServer_ServeConnection(SOCKET socket, const WebService& service) {
   if (!SetNonBlocking(socket)) return;
   WebConnection connection(socket, service);
   while (connection.Receive() && connection.AnswerCompleteRequests()) {
-    if (const std::optional<Abort> abort = connection.BrokenLimit())
+    if (const std::optional<Abort> abort = connection.BrokenLimit()) {
       return TraceAbort(socket, *abort);
+    }
   }
 }
 

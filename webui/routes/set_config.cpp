@@ -78,8 +78,9 @@ class AddressWalk {
 
   bool StepAtProfile(const AddressItem& item) {
     if (!profile_) return true;
-    if (!EqualsNoCase(item.name, "node"))
+    if (!EqualsNoCase(item.name, "node")) {
       return ServerProfile_ApplySetConfig(*profile_, item.name, value_);
+    }
     level_ = Level::Node;
     node_ = FindNode(*profile_, item.key);
     return true;

@@ -29,8 +29,7 @@ void Apply(const JsonValue& change, PinboardWizardSession& wizard) {
   if (FindMember(change, "formula")) {
     wizard.SetEditedFormula(Utf8ToWide(Json_GetString(change, "formula")));
   } else if (FindMember(change, "pinboard")) {
-    // Building takes a while. Should the wizard end meanwhile, it must not write an earlier
-    // formula.
+    // Building takes a while, and a wizard that ends meanwhile must not write an earlier formula.
     wizard.SetEditedFormula({});
     wizard.SetEditedFormula(Utf8ToWide(PinboardFormula_Build(PinboardFormula_ReadParts(change))));
   }

@@ -18,8 +18,9 @@ namespace {
 // Starts the web server if need be. When it cannot start, tells the user and gives nothing.
 std::optional<std::wstring> PageAddress(const wchar_t* page) {
   const int port = WebServer_EnsureStarted();
-  if (port != kWebServerFailed)
+  if (port != kWebServerFailed) {
     return L"http://localhost:" + std::to_wstring(port) + L"/rr/" + page;
+  }
   ShowWarning(GetActiveWindow(),
               L"This page cannot be shown, because the add-in's local web server could not "
               L"start.\n\nAnother program, or another Excel, may be using its port. Close that "

@@ -12,18 +12,18 @@
 namespace quorvanta {
 namespace {
 
-struct Column {
+struct ListColumn {
   int index;
   const wchar_t* title;
   int pixels;
 };
 
-constexpr Column kStatusColumn{0, L"Status", 100};
-constexpr Column kNameColumn{1, L"Name", 180};
+constexpr ListColumn kStatusColumn{0, L"Status", 100};
+constexpr ListColumn kNameColumn{1, L"Name", 180};
 
 bool Json_GetActiveFlag(const JsonValue& server) { return Json_GetInt(server, "active", 0) != 0; }
 
-void AddColumn(HWND list, const Column& column) {
+void AddColumn(HWND list, const ListColumn& column) {
   std::wstring title = column.title;
   const LVCOLUMNW heading{
       .mask = LVCF_TEXT | LVCF_WIDTH, .cx = column.pixels, .pszText = title.data()};

@@ -40,23 +40,27 @@ void EnableScripts(ICoreWebView2& view) {
 }
 
 // Pages talk to the add-in through the web server alone, so what they tell the window is dropped.
-void OnNavigationStarting(ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* event) {
+void WebViewControl_OnNavigationStarting(ICoreWebView2*,
+                                         ICoreWebView2NavigationStartingEventArgs* event) {
   ComText address;
   event->get_Uri(address.Put());
 }
 
-void OnWebMessageReceived(ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* event) {
+void WebViewControl_OnWebMessageReceived(ICoreWebView2*,
+                                         ICoreWebView2WebMessageReceivedEventArgs* event) {
   ComText message;
   event->TryGetWebMessageAsString(message.Put());
 }
 
-void OnScriptCompleted(HRESULT, const wchar_t*) {}
+void WebViewControl_OnScriptCompleted(HRESULT, const wchar_t*) {}
 
 // The handlers go when the browser is closed.
 void Listen(ICoreWebView2& view) {
   EventToken unwanted;
-  view.add_NavigationStarting(NavigationHandler::Make(OnNavigationStarting).Get(), &unwanted);
-  view.add_WebMessageReceived(WebMessageHandler::Make(OnWebMessageReceived).Get(), &unwanted);
+  view.add_NavigationStarting(NavigationHandler::Make(WebViewControl_OnNavigationStarting).Get(),
+                              &unwanted);
+  view.add_WebMessageReceived(WebMessageHandler::Make(WebViewControl_OnWebMessageReceived).Get(),
+                              &unwanted);
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ void Listen(ICoreWebView2& view) {
 template <typename Handler, typename Step>
 ComPtr<Handler> WebViewControl::Then(Step step) {
   return Handler::Make([weak = weak_from_this(), step](auto... arguments) {
-    if (const auto control = weak.lock()) std::invoke(step, control, arguments...);
+    if (const auto control = weak.lock()) std::invoke(step, *control, arguments...);
   });
 }
 
@@ -85,23 +89,28 @@ void WebViewControl::CreateNow() {
   ShowScrollBar(host_, SB_BOTH, FALSE);
   UpdateWindow(host_);
   create_environment(UserDataFolder().c_str(),
-                     Then<EnvironmentHandler>(&WebViewControl::OnEnvironmentCreated).Get());
+                     Then<EnvironmentHandler>(WebViewControl_OnEnvironmentCreated).Get());
 }
 
-void WebViewControl::OnEnvironmentCreated(HRESULT result, IUnknown* delivered) {
+void WebViewControl_OnEnvironmentCreated(WebViewControl& control, HRESULT result,
+                                         IUnknown* delivered) {
   if (FAILED(result) || !delivered) return;
   ComPtr<ICoreWebView2Environment> environment;
   delivered->QueryInterface(kEnvironmentId, reinterpret_cast<void**>(environment.Put()));
   if (!environment) return;
   environment->CreateCoreWebView2Controller(
-      host_, Then<ControllerHandler>(&WebViewControl::OnControllerCreated).Get());
+      control.host_, control.Then<ControllerHandler>(WebViewControl_OnControllerCreated).Get());
 }
 
-void WebViewControl::OnControllerCreated(HRESULT result, ICoreWebView2Controller* controller) {
+void WebViewControl_OnControllerCreated(WebViewControl& control, HRESULT result,
+                                        ICoreWebView2Controller* controller) {
   if (FAILED(result) || !controller) return;
-  controller_ = ComPtr<ICoreWebView2Controller>::Retain(controller);
-  if (FAILED(controller_->get_CoreWebView2(view_.Put())) || !view_) return;
+  control.controller_ = ComPtr<ICoreWebView2Controller>::Retain(controller);
+  if (SUCCEEDED(controller->get_CoreWebView2(control.view_.Put())) && control.view_)
+    control.SetUpView();
+}
 
+void WebViewControl::SetUpView() {
   EnableScripts(*view_.Get());
   RECT client{};
   GetClientRect(host_, &client);
@@ -117,7 +126,8 @@ void WebViewControl::OnControllerCreated(HRESULT result, ICoreWebView2Controller
 void WebViewControl::OnScriptAdded(HRESULT result, const wchar_t*) {
   if (FAILED(result)) return;
   view_->Navigate(address_.c_str());
-  view_->ExecuteScript(L"window.document.URL;", ScriptRunHandler::Make(OnScriptCompleted).Get());
+  view_->ExecuteScript(L"window.document.URL;",
+                       ScriptRunHandler::Make(WebViewControl_OnScriptCompleted).Get());
 }
 
 void WebViewControl::Resize(SIZE size) {

@@ -22,8 +22,11 @@ class WebViewControl : public std::enable_shared_from_this<WebViewControl> {
   void Resize(SIZE size);
 
  private:
-  void OnEnvironmentCreated(HRESULT result, IUnknown* delivered);
-  void OnControllerCreated(HRESULT result, ICoreWebView2Controller* controller);
+  friend void WebViewControl_OnEnvironmentCreated(WebViewControl& control, HRESULT result,
+                                                  IUnknown* delivered);
+  friend void WebViewControl_OnControllerCreated(WebViewControl& control, HRESULT result,
+                                                 ICoreWebView2Controller* controller);
+  void SetUpView();
   void OnScriptAdded(HRESULT result, const wchar_t* script_id);
 
   // A handler that runs the step, if this control is still there by then.
@@ -37,5 +40,11 @@ class WebViewControl : public std::enable_shared_from_this<WebViewControl> {
   ComPtr<ICoreWebView2> view_;
   bool resizing_ = false;
 };
+
+// The first two steps of the set-up, which the runtime calls back.
+void WebViewControl_OnEnvironmentCreated(WebViewControl& control, HRESULT result,
+                                         IUnknown* delivered);
+void WebViewControl_OnControllerCreated(WebViewControl& control, HRESULT result,
+                                        ICoreWebView2Controller* controller);
 
 }  // namespace quorvanta
