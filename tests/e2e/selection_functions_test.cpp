@@ -32,6 +32,22 @@ TEST_F(Selections, ShowTheirStatusAndAreFetchedOnce) {
                                      "select cid,name,email from customers order by cid"));
 }
 
+// Rows are counted only for the moment that reading a reply takes, so it may take a few loads.
+TEST_F(Selections, CountTheirRowsInHundredsWhileTheyAreRead) {
+  DataServer warehouse({.products = 50'050});
+  WriteProfile("warehouse", {{warehouse.Url()}});
+  int loads = 0;
+  std::string label;
+  ASSERT_TRUE(Eventually([&] {
+    const Formula cell = Selection({"products", std::to_string(++loads), "", "warehouse"});
+    do {
+      label = LabelOf(Excel().Begin(cell)->Wait().AsArgument());
+    } while (label == "All Products (Fetching from server) ");
+    return label != "All Products (50050 rows) ";
+  }));
+  EXPECT_THAT(label, ContainsRegex(R"(^All Products \(so far \d+00 rows\) $)"));
+}
+
 TEST_F(Selections, AnswerValuesByRowAndByKey) {
   server.Execute(
       "delete from products where pid = 2; update products set description = '' where pid = 4");

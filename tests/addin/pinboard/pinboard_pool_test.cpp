@@ -2,30 +2,53 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/system/immortal.h"
+#include "tests/support/data_server.h"
 #include "tests/support/excel_thread.h"
 #include "tests/support/stand_in_excel.h"
 
 namespace quorvanta::test {
 namespace {
 
-// Workers that never wait are leaving all the time, so requests keep meeting the last of them.
-TEST(PinboardPool, RequestsAreServedWhileWorkersComeAndGo) {
-  constexpr uint32_t kRequests = 300;
-  StandInExcel excel;
-  static Immortal<ServerProfile> without_nodes;
-  static Immortal<PinboardPool> pool(*without_nodes, WorkerIdleLimits{.first = {}, .others = {}});
-  PinboardStats& stats = PinboardStats_For("echo");
-
-  const CellAddress cell;
-  const ExcelThread calculating(&cell);
-  for (uint32_t i = 0; i < kRequests; ++i) {
-    const auto call = excel.Expect();
+// A pool whose workers leave as soon as they run out of requests.
+class ImpatientPool : public testing::Test {
+ protected:
+  std::shared_ptr<PendingCall> Submit(const PinboardQuery& query) {
+    const CellAddress cell;
+    const ExcelThread calculating(&cell);
+    const auto call = excel_.Expect();
     const XLOPER12 handle{{.bigdata = {reinterpret_cast<void*>(call->Handle())}}, xltypeBigData};
-    pool->Submit({{.name = "echo"}, stats, AsyncCall(handle)});
-    ASSERT_EQ(call->Wait(), kNullError);
+    pool_.Submit({query, PinboardStats_For(query.name), AsyncCall(handle)});
+    return call;
   }
-  EXPECT_EQ(stats.error, kRequests);
+
+  // Never destroyed, since a worker may outlive the test.
+  ServerProfile& profile_ = *new ServerProfile;
+  PinboardPool& pool_ = *new PinboardPool(profile_, {.first = {}, .others = {}});
+  StandInExcel excel_;
+};
+
+TEST_F(ImpatientPool, StartsWorkersAgainAfterAllHaveLeft) {
+  constexpr uint32_t kRequests = 300;
+  for (uint32_t i = 0; i < kRequests; ++i) ASSERT_EQ(Submit({"echo"})->Wait(), kNullError);
+  EXPECT_EQ(PinboardStats_For("echo").error, kRequests);
+}
+
+// A worker turns to the priority queue after its last look at the shards. Four that are held up
+// there are as many as a short shard is given, so a new request has none but them.
+TEST_F(ImpatientPool, ServesARequestThatComesAsItsLastWorkersAreAboutToLeave) {
+  DataServer server;
+  profile_.Publish({.nodes = {std::make_shared<ServerNode>(NodeSettings{.ip = server.Url()})}});
+  server.Hold();
+  std::vector<std::shared_ptr<PendingCall>> held;
+  for (const char* location : {"1", "2", "3", "4"}) {
+    held.push_back(Submit({"product.onhand", {"1", location}}));
+  }
+  ASSERT_TRUE(Eventually([&] { return server.RequestCount("Pinboard") == std::ssize(held); }));
+
+  const auto late = Submit({"echo", {"late"}});
+  server.Release();
+  EXPECT_EQ(late->Wait(), L"p1=late");
+  for (const auto& call : held) call->Wait();
 }
 
 }  // namespace
