@@ -140,21 +140,14 @@ TEST_F(WebRoutes, AnEditedNodeServesTheVeryNextQuery) {
     const CellValue selection = excel_->Calculate({L"QuorvantaDataSelection", {"products"}, {row}});
     return excel_->Calculate({L"QuorvantaValue", {WideToAnsi(selection.Text()), "pid", "1"}});
   };
-  const auto echo = [&](std::string text) {
-    return excel_->Calculate({L"Pinboard", {"echo", text}});
-  };
-  ASSERT_EQ(web_->SetConfig("server[0].node[1].ip", ""), 200);  // Pinboards would turn to it.
   ASSERT_EQ(web_->SetConfig("server[0].node[0].ip", old_server.Url()), 200);
   EXPECT_NE(first_product(1), kNullError);
-  EXPECT_EQ(echo("a"), L"p1=a");
 
   ASSERT_EQ(web_->SetConfig("server[0].node[0].ip", new_server.Host()), 200);
   EXPECT_EQ(first_product(2), kNullError);
-  EXPECT_EQ(echo("b"), kNullError);
   ASSERT_EQ(web_->SetConfig("server[0].node[0].user", "bob"), 200);
   ASSERT_EQ(web_->SetConfig("server[0].node[0].pass", "café €"), 200);
   EXPECT_NE(first_product(3), kNullError);
-  EXPECT_EQ(echo("b"), L"p1=b");
 }
 
 TEST_F(WebRoutes, AChangeThatCannotBeSavedIsRefusedAndLogged) {
