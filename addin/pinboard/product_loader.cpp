@@ -36,9 +36,11 @@ std::optional<int32_t> ProductOfRow(ZarnLibRecordset& records) {
   return std::in_range<int32_t>(id) ? std::optional(static_cast<int32_t>(id)) : std::nullopt;
 }
 
-// A column that ends early reads as 0 from there on.
-bool HasLastRow(ZarnLibRecordset& records, int column) {
-  return records.RowCount() == 0 || records.GetBlock(column)->HasRow(records.RowCount() - 1);
+// With fewer values than the reply announces, or more, some products would read as 0.
+bool IsWhole(ZarnLibRecordset& records, int column) {
+  ZarnLibClientDATC& block = *records.GetBlock(column);
+  const size_t rows = records.RowCount();
+  return (rows == 0 || block.HasRow(rows - 1)) && !block.HasRow(rows);
 }
 
 // Nothing when the query failed. Taken for an empty table, that would make every product read 0.
@@ -57,8 +59,7 @@ std::optional<ProductTable::Rows> FetchRows(const PinboardLoaderJob& job) {
     CachedValue fact = FactOfRow(job.fact, records);
     if (fact != zero) rows.try_emplace(*product, std::move(fact));
   }
-  if (!HasLastRow(records, kProductColumn) || !HasLastRow(records, kFactColumn))
-    return std::nullopt;
+  if (!IsWhole(records, kProductColumn) || !IsWhole(records, kFactColumn)) return std::nullopt;
   return rows;
 }
 

@@ -118,10 +118,11 @@ TEST_F(PinboardCaches, ATableThatFailedToLoadIsNotTakenForAnEmptyOne) {
   EXPECT_EQ(server_.RequestCount("select"), 3);
 }
 
-TEST_F(PinboardCaches, ATableWithAColumnThatEndsEarlyOrAnOversizedIdIsNotUsed) {
+TEST_F(PinboardCaches, ATableWithAColumnOfTheWrongLengthOrAnOversizedIdIsNotUsed) {
   const std::pair<const char*, const char*> ids_and_quantities[] = {
       {"0101 0102 0103", "0107"},
       {"0101", "0107 0107 0107"},
+      {"0101 0103 0104 0102", "0107 0107 0107 0107"},
       {"0101 08 0200000001000000 0103", "0107 0107 0107"},  // Its lower half is 2.
   };
   Open();

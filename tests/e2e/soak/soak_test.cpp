@@ -35,7 +35,7 @@ constexpr Milliseconds kUntilSelectionWorkersEnd = 1200ms;
 
 // What may come on top of the first stretch's footprint, however long the soak lasts: the rest of
 // the caches, and pinboard workers with their connections.
-constexpr size_t kHeapAllowance = 1'000'000;
+constexpr size_t kHeapAllowance = 256 * 1024;
 constexpr int kHandleAllowance = 60;
 constexpr int kThreadAllowance = 30;
 
