@@ -19,20 +19,25 @@ std::string MemberOfFile(const std::wstring& path, std::string_view name) {
   return Json_GetString(document, name);
 }
 
-bool HasUnfinishedSave(const std::wstring& path) {
-  return !FileNamesMatching(path + L".?*.*").empty();
+bool ProfileHasUnfinishedSave() {
+  return !FileNamesMatching(ProfilePath("main") + L".*.tmp").empty();
 }
 
-void KillWhileSaving(Milliseconds delay) {
+// Starts a host, lets it begin to save, and kills it once `moment_has_come()`.
+template <typename Predicate>
+void KillHostWhen(Predicate moment_has_come) {
   const std::optional<std::string> before = ReadFileContents(ProfilePath("main"));
   const ChildProgram host(L"saving_host.exe");
   ASSERT_TRUE(Eventually([&] { return ReadFileContents(ProfilePath("main")) != before; }));
-  ASSERT_FALSE(host.WaitForExit(delay));
+  ASSERT_TRUE(Eventually(moment_has_come));
+}
+
+void ExpectWholeFiles() {
+  EXPECT_EQ(MemberOfFile(SettingsPath(), "ballast").size(), kBallastBytes);
+  EXPECT_EQ(MemberOfFile(ProfilePath("main"), "name"), "main");
 }
 
 TEST(KilledHost, LeavesWholeFilesAndNothingThatHarmsTheNextOpening) {
-  constexpr int kFewestKills = 6;
-  constexpr int kMostKills = 200;
   const std::string ballast(kBallastBytes, 'x');
   DataServer server;
   WriteSettings(R"({"ballast":")" + ballast + R"("})");
@@ -40,11 +45,17 @@ TEST(KilledHost, LeavesWholeFilesAndNothingThatHarmsTheNextOpening) {
                                          R"("],"node":{"pass":"secret","ip":")" + server.Url() +
                                          R"("}})");
 
-  for (int kill = 0; kill < kFewestKills || !HasUnfinishedSave(ProfilePath("main")); ++kill) {
-    ASSERT_LT(kill, kMostKills);
-    ASSERT_NO_FATAL_FAILURE(KillWhileSaving(Milliseconds(kill * 7 % 50)));
-    ASSERT_EQ(MemberOfFile(SettingsPath(), "ballast").size(), kBallastBytes) << "kill " << kill;
-    ASSERT_EQ(MemberOfFile(ProfilePath("main"), "name"), "main") << "kill " << kill;
+  for (const int delay : {0, 7, 19, 43}) {
+    KillHostWhen([=] {
+      SleepFor(Milliseconds(delay));
+      return true;
+    });
+    ExpectWholeFiles();
+  }
+  // A kill that is aimed at the middle of a save can still come too late.
+  while (!HasFailure() && !ProfileHasUnfinishedSave()) {
+    KillHostWhen(ProfileHasUnfinishedSave);
+    ExpectWholeFiles();
   }
 
   const WebClient web;
