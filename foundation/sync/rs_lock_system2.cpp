@@ -33,6 +33,7 @@ constexpr Round WaitingRound(int64_t number) {
 RSLockSystem2::RSLockSystem2(uint64_t* word, Take take)
     : word_(word), owner_(uint64_t{GetCurrentThreadId()} << 32 | GetCurrentProcessId()) {
   if (word_ && take == Take::Now) Lock();
+  if (take == Take::OrRecover) LockOrRecover();
 }
 
 bool RSLockSystem2::TryLock(int tries) {
@@ -71,7 +72,9 @@ RSLockSystem2::Recovery RSLockSystem2::ReleaseIfOwnerDead(Force force) {
   } else {
     const uint64_t holder = std::atomic_ref(*word_).load();
     const auto process_id = static_cast<uint32_t>(holder);
-    if (process_id == 0 || IsProcessAlive(process_id)) return Recovery::LeftAlone;
+    if (process_id == 0 || IsProcessAlive(process_id) != Liveness::Gone) {
+      return Recovery::LeftAlone;
+    }
     // Another waiter may have freed and taken it meanwhile.
     RSAtomicCompareExchange64(word_, kFree, holder);
   }

@@ -12,11 +12,12 @@ namespace quorvanta {
 // that made it.
 class [[nodiscard]] RSLockSystem2 {
  public:
-  enum class Take { Later, Now };
+  enum class Take { Later, Now, OrRecover };
   enum class Force { No, Yes };
   enum class Recovery { NoWord = 0, LeftAlone = 1, Freed = 2 };
 
-  // Take::Now waits as long as it takes, even for a holder that has died.
+  // Take::Now waits as long as it takes, even for a holder that has died. Take::OrRecover is
+  // LockOrRecover.
   RSLockSystem2(uint64_t* word, Take take);
 
   RSLockSystem2(const RSLockSystem2&) = delete;

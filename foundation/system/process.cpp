@@ -1,11 +1,15 @@
 #include "foundation/system/process.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/system/scope_exit.h"
 #include "foundation/system/unique_handle.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
+
+// After the Windows headers, which it needs.
+#include <psapi.h>
 
 namespace quorvanta {
 namespace {
@@ -55,6 +59,19 @@ std::string RunOnce(std::string_view command_line) {
   return output;
 }
 
+Liveness LookInProcessList(uint32_t process_id) {
+  constexpr size_t kRoom = 20'000;
+  // From this many processes on, a list is not trusted to be complete.
+  constexpr size_t kDoubtfulCount = 3000;
+
+  std::vector<DWORD> ids(kRoom);
+  DWORD bytes = 0;
+  if (!EnumProcesses(ids.data(), kRoom * sizeof(DWORD), &bytes)) return Liveness::CannotTell;
+  ids.resize(bytes / sizeof(DWORD));
+  if (std::ranges::find(ids, process_id) != ids.end()) return Liveness::Alive;
+  return ids.size() < kDoubtfulCount ? Liveness::Gone : Liveness::CannotTell;
+}
+
 }  // namespace
 
 std::string RSGeneral_RunCapture(std::string_view command_line, const CommandRetries& retries) {
@@ -65,11 +82,16 @@ std::string RSGeneral_RunCapture(std::string_view command_line, const CommandRet
   }
 }
 
-bool IsProcessAlive(uint32_t process_id) {
+Liveness IsProcessAlive(uint32_t process_id) {
+  if (process_id == 0) return Liveness::Gone;
   const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
-  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  if (!process) {
+    // Access is also refused to a process that has ended, while anybody holds a handle to it.
+    return GetLastError() == ERROR_ACCESS_DENIED ? LookInProcessList(process_id) : Liveness::Gone;
+  }
   DWORD exit_code = 0;
-  return GetExitCodeProcess(process.Get(), &exit_code) && exit_code == STILL_ACTIVE;
+  const bool running = GetExitCodeProcess(process.Get(), &exit_code) && exit_code == STILL_ACTIVE;
+  return running ? Liveness::Alive : Liveness::Gone;
 }
 
 }  // namespace quorvanta

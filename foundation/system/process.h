@@ -19,7 +19,9 @@ struct CommandRetries {
 // output and standard error. Empty when it cannot be started.
 std::string RSGeneral_RunCapture(std::string_view command_line, const CommandRetries& retries = {});
 
-// A process that we are not allowed to look at, such as another user's service, is alive too.
-bool IsProcessAlive(uint32_t process_id);
+enum class Liveness { Gone = 0, Alive = 1, CannotTell = 2 };
+
+// Also for a process that we are not allowed to open, such as another user's service.
+Liveness IsProcessAlive(uint32_t process_id);
 
 }  // namespace quorvanta

@@ -154,6 +154,11 @@ int32_t FindFieldLong(ByteSpan fields, FieldId id) {
   return field ? ZarnLibField_GetLong(*field) : 0;
 }
 
+ByteSpan FindFieldData(ByteSpan fields, FieldId id) {
+  const std::optional<ZarnField> field = FindField(fields, id);
+  return field ? field->data : ByteSpan();
+}
+
 void AssignCompactValue(const CompactValue& compact, ZarnLibValue& value) {
   switch (compact.kind) {
     case CompactKind::None:

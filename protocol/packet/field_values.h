@@ -24,6 +24,9 @@ ZarnLibValue ZarnLibDecoder_FieldValue(const ZarnField& field);
 // The integer of the first field with that id, 0 when there is none.
 int32_t FindFieldLong(ByteSpan fields, FieldId id);
 
+// The bytes of the first field with that id, empty when there is none.
+ByteSpan FindFieldData(ByteSpan fields, FieldId id);
+
 // CompactKind::None leaves `value` as it is.
 void AssignCompactValue(const CompactValue& compact, ZarnLibValue& value);
 

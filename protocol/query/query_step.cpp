@@ -32,8 +32,8 @@ void ZarnLibQueryStep::Write(ZarnLibClient& client) const {
   client.AddByte(kOperatorField, numeric ? kNumericOperatorCode : static_cast<uint8_t>(op));
   add_operand(kOperand1Field, operand_1);
   add_operand(kOperand2Field, operand_2);
-  if (number_10 != 0) client.AddLong(kNumber10Field, number_10);
-  if (number_11 != 0) client.AddLong(kNumber11Field, number_11);
+  AddIfSet(client, kNumber10Field, number_10);
+  AddIfSet(client, kNumber11Field, number_11);
   client.EndSubPacket();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/system/file.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
+#include "protocol/packet/field_values.h"
 #include "protocol/schema/meta_fields.h"
 
 namespace quorvanta {
@@ -20,8 +21,8 @@ void ReadDefinitionLine(std::string_view line, ZarnLibTableDef& table) {
 }
 
 ZarnLibTableDef SubTableOf(ByteSpan record, uint32_t owner_id) {
-  const std::optional<ZarnField> name = FindField(FieldsOf(record), table_field::kName);
-  return {.owner_id = owner_id, .name = std::string(name ? AsText(name->data) : "")};
+  const ByteSpan name = FindFieldData(FieldsOf(record), table_field::kName);
+  return {.owner_id = owner_id, .name = std::string(AsText(name))};
 }
 
 }  // namespace

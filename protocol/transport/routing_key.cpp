@@ -2,22 +2,19 @@
 
 #include "foundation/text/ascii.h"
 #include "protocol/packet/field_values.h"
-#include "protocol/packet/field_walker.h"
 
 namespace quorvanta {
 namespace {
 
 std::string KeyBy(const RoutingKeyRule& rule, ByteSpan fields) {
   if (rule.text_field != kNoFieldId) {
-    const std::optional<ZarnField> field = FindField(fields, rule.text_field);
-    return field ? std::string(BeforeNul(AsText(field->data))) : std::string();
+    return std::string(BeforeNul(AsText(FindFieldData(fields, rule.text_field))));
   }
   std::string key;
   for (const FieldId id : rule.number_fields) {
     if (id == kNoFieldId) break;
     if (!key.empty()) key += rule.separator;
-    const std::optional<ZarnField> field = FindField(fields, id);
-    key += std::to_string(field ? ZarnLibField_GetLong(*field) : 0);
+    key += std::to_string(FindFieldLong(fields, id));
   }
   return key;
 }

@@ -23,10 +23,10 @@ constexpr FieldId kColumnNameField = 3;
 constexpr FieldId kEndOfDataIdField = 11;
 
 void NoteEndOfDataId(ByteSpan fields, ExchangeNotes& notes) {
-  const std::optional<ZarnField> field = FindField(fields, kEndOfDataIdField);
+  const ByteSpan data = FindFieldData(fields, kEndOfDataIdField);
   Guid id;
-  if (!field || field->data.size() < id.size()) return;
-  std::ranges::copy(field->data.first(id.size()), id.begin());
+  if (data.size() < id.size()) return;
+  std::ranges::copy(data.first(id.size()), id.begin());
   notes.end_of_data_id = id;
 }
 
@@ -36,8 +36,8 @@ void NoteArray(ByteSpan fields, ExchangeNotes& notes) {
   NoteEndOfDataId(fields, notes);
   for (const ZarnField& field : FieldRange(fields)) {
     if (!IsEmbeddedPacket(field, kColumnVerb)) continue;
-    const std::optional<ZarnField> name = FindField(FieldsOf(field.data), kColumnNameField);
-    notes.columns.Append({.name = std::string(name ? AsText(name->data) : "")});
+    const ByteSpan name = FindFieldData(FieldsOf(field.data), kColumnNameField);
+    notes.columns.Append({.name = std::string(AsText(name))});
   }
 }
 

@@ -8,9 +8,11 @@ namespace {
 
 constexpr char kTraceFileName[] = "zarnclienttrace.txt";
 
-// A caller's own login may stand behind a greeting or inside another packet.
-bool MayHoldLogin(ByteSpan bytes) {
-  return AsText(bytes).find(kLoginVerb) != std::string_view::npos;
+// A caller's own login may stand behind a greeting or inside another packet. A request that is sent
+// again is scrambled, and beside its plain form would give the key away.
+bool MayHoldSecret(ByteSpan bytes) {
+  return VerbOf(bytes) == kScrambledVerb ||
+         AsText(bytes).find(kLoginVerb) != std::string_view::npos;
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ void HostTrace::Dump(std::string_view heading, ByteSpan bytes) {
   const ExclusiveLock lock(lock_);
   if (!file_) return;
   WriteText(file_.get(), heading);
-  if (MayHoldLogin(bytes)) {
+  if (MayHoldSecret(bytes)) {
     WriteText(file_.get(), StringPrintf("\nDump withheld Len=%zu\n", bytes.size()));
   } else {
     ZarnLib_DumpHex(file_.get(), bytes);

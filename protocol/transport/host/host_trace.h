@@ -16,7 +16,7 @@ class HostTrace {
 
   void Write(std::string_view text);
 
-  // The heading, then the bytes. Bytes that may hold a login are only counted.
+  // The heading, then the bytes. Bytes that may hold a secret are only counted.
   void Dump(std::string_view heading, ByteSpan bytes);
 
   // The same under the time of day.

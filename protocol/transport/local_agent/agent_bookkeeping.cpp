@@ -41,8 +41,7 @@ void DeleteOrphanedPayloads(const SqliteServices_DbConnection& database) {
 }  // namespace
 
 void ZarnLocalAgentQueue::CountOutcome(const LocalAgentRequest& request, AgentOutcome outcome) {
-  RSLockSystem2 lock(&links_.area.statistics_lock_word, RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(&links_.area.statistics_lock_word, RSLockSystem2::Take::OrRecover);
   LocalAgentStatistic& statistic = StatisticFor(request, links_.area);
   if (outcome == AgentOutcome::NotTaken) ++statistic.not_taken;
   if (outcome == AgentOutcome::Answered) ++statistic.answered;

@@ -46,7 +46,7 @@ ZarnLibClient ReadRules(const SqliteServices_DbConnection& database) {
     rules.AddLong(kSkipField, rows.GetInt(kSkip));
     rules.AddString(kVerbField, rows.GetString(kVerb).View());
     rules.AddString(kBucketField, rows.GetString(kBucket).View());
-    if (const int32_t point = rows.GetInt(kFlowPoint)) rules.AddLong(kFlowPointField, point);
+    AddIfSet(rules, kFlowPointField, rows.GetInt(kFlowPoint));
   }
   return rules;
 }

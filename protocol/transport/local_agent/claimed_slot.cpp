@@ -32,8 +32,7 @@ ClaimedSlot::ClaimedSlot(LocalAgentArea& area, const LocalAgentRequest& request)
 
 ClaimedSlot::~ClaimedSlot() {
   if (!index_) return;
-  RSLockSystem2 lock(&Slot().lock_word, RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(&Slot().lock_word, RSLockSystem2::Take::OrRecover);
   area_.ready_mask &= ~ReadyBit();
   Slot().state = LocalAgentSlot::State::Free;
   Slot().request_id = 0;

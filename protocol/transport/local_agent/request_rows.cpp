@@ -16,6 +16,7 @@ namespace {
 
 using namespace SqliteServices;
 
+// A request is finished from state 16 on; 17 is that of one that its client has taken back.
 constexpr int32_t kWaitingState = 0;
 constexpr int32_t kNormalPriority = 50;
 
@@ -112,7 +113,7 @@ void RequestRows::ReleaseIfAgentDead() const {
   const ExclusiveLock lock(database_.lock);
   const int64_t agent = RunSimpleSqlRead_Int64(
       database_, "select lockagent from zlcrequest where reqid=?", 0, 0, {id_});
-  if (agent == 0 || IsProcessAlive(static_cast<uint32_t>(agent))) return;
+  if (agent == 0 || IsProcessAlive(static_cast<uint32_t>(agent)) != Liveness::Gone) return;
   RunSimpleSql(database_,
                StringPrintf("update zlcrequest set lockagent=0 where state <> 5 and reqid=%lld"
                             " and lockagent=%lld",

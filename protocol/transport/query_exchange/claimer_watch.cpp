@@ -39,7 +39,7 @@ void ClaimerWatch::LookForClaimer() {
 
 void ClaimerWatch::CheckOnClaimer() {
   passes_until_check_ = kPassesBetweenChecks;
-  if (IsProcessAlive(claimer_)) return;
+  if (IsProcessAlive(claimer_) != Liveness::Gone) return;
   QueryExchangeRing_Requeue(requests_, position_);
   claimer_ = 0;
 }

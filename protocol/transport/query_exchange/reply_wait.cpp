@@ -1,6 +1,7 @@
 #include "protocol/transport/query_exchange/reply_wait.h"
 
 #include "protocol/diagnostics/flow_error.h"
+#include "protocol/packet/field_values.h"
 #include "protocol/packet/packet_validity.h"
 #include "protocol/transport/query_exchange/deadline.h"
 #include "protocol/transport/query_exchange/packet_files.h"
@@ -30,13 +31,15 @@ constexpr Milliseconds kPauseBetweenPieces{1};
 Milliseconds PauseAfter(int idle_turns) {
   constexpr int kEagerTurns = 1000;
   constexpr int kPatientTurns = 10'000;
-  if (idle_turns <= kEagerTurns) return Milliseconds(0);
-  return Milliseconds(idle_turns <= kPatientTurns ? 100 : 1000);
+  constexpr Milliseconds kShortPause{100};
+  constexpr Milliseconds kLongPause{1000};
+  if (idle_turns <= kEagerTurns) return Milliseconds::zero();
+  return idle_turns <= kPatientTurns ? kShortPause : kLongPause;
 }
 
 // Empty when the record has no such field.
 ByteSpan BytesIn(const ZarnLibClient& record, FieldId id) {
-  return record.GetFieldRaw(id).value_or(ZarnField{}).data;
+  return FindFieldData(record.SearchArea(), id);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ ZarnLibClient QueryExchangeRequest::Envelope(std::string_view key,
   envelope.AddFixed32(kRequestIdField, std::bit_cast<Fixed32>(head.id));
   envelope.AddFixed32(kRoutingField, head.routing);
   envelope.AddLong(kFlagsField, static_cast<int32_t>(head.flags));
-  if (!terms_.name.empty()) envelope.AddString(kNameField, terms_.name);
+  AddIfSet(envelope, kNameField, terms_.name);
   if (terms_.value != 0) envelope.AddInt64(kValueField, terms_.value);
   AddContext(envelope, kAppendedContextField, terms_.appended_context);
 

@@ -56,8 +56,7 @@ RingRead QueryExchangeRing_Read(uint32_t& cursor, ZarnLibClient& client, const R
 }
 
 bool QueryExchangeRing_Peek(const RingView& ring, uint32_t position, ZarnLibClient& client) {
-  RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::OrRecover);
   const std::optional<RingRecord> record = ring.FinishedRecordAt(position);
   if (record) CopyOut(ring, *record, client);
   return record.has_value();
@@ -90,8 +89,7 @@ void QueryExchangeRing_DescribeRecord(const RingView& ring, const RingRecord& re
 }
 
 bool QueryExchangeRing_DescribeAt(const RingView& ring, uint32_t position, ZarnLibClient& client) {
-  RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::OrRecover);
   const std::optional<RingRecord> record = ring.FinishedRecordAt(position);
   if (record) QueryExchangeRing_DescribeRecord(ring, *record, client);
   return record.has_value();

@@ -6,7 +6,6 @@
 namespace quorvanta {
 namespace {
 
-constexpr uint32_t kLengthMask = 0x0FFFFFFF;
 constexpr int kPaddingShift = 29;
 constexpr uint32_t kPaddingMask = 3;
 constexpr uint32_t kBusyBit = 0x80000000;

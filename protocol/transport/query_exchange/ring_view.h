@@ -54,6 +54,7 @@ struct RingRecord {
   static constexpr uint32_t kWordSize = sizeof(uint32_t);
   static constexpr uint32_t kHeaderSize = 36;
   static constexpr uint32_t kOverhead = kHeaderSize + kWordSize;
+  static constexpr uint32_t kLengthMask = 0x0FFFFFFF;  // The bits of the first word that count.
 
   static RingRecord FromLengthWord(uint32_t position, uint32_t word);
   uint32_t LengthWord() const;

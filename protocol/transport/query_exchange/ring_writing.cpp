@@ -9,7 +9,16 @@ namespace quorvanta {
 namespace {
 
 constexpr uint32_t kMostRetries = 255;
-constexpr size_t kLongestRecord = 0x0FFFFFFF;
+
+// No writer takes three quarters of a ring, and a record that claims more than seven eighths is
+// damage.
+bool IsTooLongToWrite(const RingView& ring, size_t length) {
+  return length >= ring.Size() / 4 * 3 || length > RingRecord::kLengthMask;
+}
+
+bool IsTooLongToBelieve(const RingView& ring, size_t length) {
+  return length > ring.Size() / 8 * 7;
+}
 
 bool HasRoom(const RingView& ring, uint32_t length) {
   const uint32_t held = ring.Header().write_offset - ring.Header().window_start;
@@ -62,7 +71,7 @@ bool HoldsOnlyIntactRecords(const RingView& ring, uint32_t start, uint32_t end) 
   for (uint32_t position = start; position != end;) {
     const RingRecord record = ring.RecordAt(position);
     if (!ring.InWindow(position) || !ring.IsIntact(record)) return false;
-    if (record.length > ring.Size() / 8 * 7) return false;
+    if (IsTooLongToBelieve(ring, record.length)) return false;
     position = record.End();
   }
   return true;
@@ -92,10 +101,9 @@ std::optional<uint32_t> QueryExchangeRing_Write(const RingView& ring, const Zarn
 
   const size_t padding = -data.size() % RingRecord::kWordSize;
   const size_t length = RingRecord::kOverhead + data.size() + padding;
-  if (length >= ring.Size() / 4 * 3 || length > kLongestRecord) return std::nullopt;
+  if (IsTooLongToWrite(ring, length)) return std::nullopt;
 
-  RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::OrRecover);
   const RingRecord record{.position = header.write_offset,
                           .length = static_cast<uint32_t>(length),
                           .padding = static_cast<uint32_t>(padding)};
@@ -126,8 +134,7 @@ bool QueryExchangeRing_Reclaim(const RingView& ring) {
 
 bool QueryExchangeRing_CompareAndSet(const RingView& ring, uint32_t position, ByteSpan expected,
                                      ByteSpan replacement, uint32_t offset, StampClaimer stamp) {
-  RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::OrRecover);
   const std::optional<RingRecord> record = ring.FinishedRecordAt(position);
   if (!record || !Replace(ring, *record, offset, expected, replacement)) return false;
   if (stamp == StampClaimer::Yes && ring.HeaderLength() == RingRecord::kHeaderSize) {
@@ -138,8 +145,7 @@ bool QueryExchangeRing_CompareAndSet(const RingView& ring, uint32_t position, By
 }
 
 bool QueryExchangeRing_Requeue(const RingView& ring, uint32_t position) {
-  RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::Later);
-  lock.LockOrRecover();
+  const RSLockSystem2 lock(ring.LockWord(), RSLockSystem2::Take::OrRecover);
   const std::optional<RingRecord> record = ring.FinishedRecordAt(position);
   if (!record) return false;
 

@@ -59,6 +59,14 @@ TEST(RecordsetModes, SendTheirRequestsAndEndAtOnce) {
   }
 }
 
+TEST(RecordsetModes, MissNoReplyThatWasNotAskedFor) {
+  for (const uint32_t flags : {0u, ZarnLibTransactOptions::kNoReply}) {
+    CannedQuery query("", RecordsetMode::Bucket);
+    query.rows.Settings().options.flags = flags;
+    EXPECT_EQ(query.rows.Failure(), flags == 0 ? FetchFailure::EmptyReply : FetchFailure::None);
+  }
+}
+
 TEST(LocalSteps, FindTheRowsWithTheKeyUntilTheFileIsDamaged) {
   const std::string rows = Wire("22 01 'a' 01 07  22 01 'b' 14  ff 22 01 '7'  16 215b 16 a7");
   const auto row_of = [](size_t size) {

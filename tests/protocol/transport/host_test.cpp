@@ -130,10 +130,14 @@ TEST(HostRoad, LogsInAndScramblesWithTheSecurityRecord) {
                                                .login_text_20 = "x",
                                                .login_value_19 = 6,
                                                .pre_login_block = {7},
-                                               .filler_marker = {'<', '>'}}});
+                                               .filler_marker = {'<', '>'}},
+                    .trace = true});
   Exchange exchange(host);
   EXPECT_EQ(exchange.Reply(), kReply);
   EXPECT_EQ(exchange.client.Transact(), 1) << "sent again, it is not scrambled again";
+  EXPECT_THAT(ReadFileContents(kTraceFile).value(),
+              AllOf(HasSubstr("SQL1"), Not(HasSubstr("SCRB"))))
+      << "the two forms together tell the key";
 }
 
 TEST(HostRoad, FailsOverToTheNextEntryAndSaysWhenNoneIsLeft) {
@@ -292,6 +296,28 @@ TEST(HostRoad, SendsTheRequestAgainThreeTimesWhenReceivingFails) {
   EXPECT_EQ(saved.Reply(), kReply);
   EXPECT_FALSE(saved.result.IsError());
   EXPECT_EQ(RSFlow_FindRecord(1506170129, WSAECONNRESET, FlowErrorType::Socket).count, 7);
+}
+
+constinit thread_local int look_ups = 0;
+
+// A name server that is down at first, and then knows every name as that of this machine.
+int WSAAPI LateNameServer(const char*, const char*, const addrinfo* wanted, addrinfo** found) {
+  if (++look_ups == 1) return WSATRY_AGAIN;
+  auto* const real =
+      FindExport<decltype(getaddrinfo)>(GetModuleHandleW(L"ws2_32.dll"), "getaddrinfo");
+  return real("127.0.0.1", nullptr, wanted, found);
+}
+
+TEST(HostRoad, LooksANameUpUntilItIsFound) {
+  RedirectImport(ThisModule(), L"ws2_32.dll", "getaddrinfo",
+                 reinterpret_cast<void*>(LateNameServer));
+  const auto hang_up = [](Caller& caller) { TakeLoginAndRequest(caller); };
+  const ScriptedServer server({hang_up, Answer});
+  ZarnLibHost host({.entries = {{"till", server.Port()}}, .level = ProtocolLevel::Two});
+  EXPECT_EQ(Exchange(host).result.detail_code, WSAHOST_NOT_FOUND);
+  EXPECT_EQ(Exchange(host).result.error_code, Result::kNoReplyCode);
+  EXPECT_EQ(Exchange(host).Reply(), kReply);
+  EXPECT_EQ(look_ups, 2);
 }
 
 TEST(HostRoad, DoesNotReuseAConnectionThatWasClosedOrHasStrayBytes) {

@@ -12,6 +12,7 @@
 #include "protocol/sqlite/simple_sql.h"
 #include "protocol/transport/local_agent/agent_queue.h"
 #include "protocol/transport/local_agent/road.h"
+#include "tests/support/pulses.h"
 #include "tests/support/waiting.h"
 #include "tests/support/wire_bytes.h"
 
@@ -152,6 +153,20 @@ TEST_F(LocalAgentQueue, AnswersByDatabaseWhenNoSlotWillDo) {
   for (LocalAgentSlot& slot : area_->slots) slot.request_id = -1;
   EXPECT_EQ(AsText(Transact(packet_).GetRxBuffer()), packet_);
   EXPECT_EQ(area_->database_count, 3u);
+}
+
+TEST_F(LocalAgentQueue, WakesTheWorkerThatTheBucketCallsFor) {
+  const KernelHandle images(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  LocalAgentLinks links = links_;
+  links.image_wake_event = images.Get();
+  Queue queue(links);
+  const std::vector<HANDLE>& pulses = RecordPulses();
+  for (const char* const bucket : {"qzx.imagegen.webfetch", "prices"}) {
+    request_ = {.packet = AsBytes(packet_), .bucket = bucket, .cancelled = [] { return true; }};
+    queue.Submit({}, request_);
+    area_->paused = true;  // The next one goes by the database.
+  }
+  EXPECT_THAT(pulses, testing::ElementsAre(images.Get(), wake_event_.Get()));
 }
 
 TEST_F(LocalAgentQueue, ChecksWhereASlotSaysItsReplyIs) {

@@ -14,6 +14,7 @@
 #include "protocol/transport/query_exchange/request.h"
 #include "protocol/transport/query_exchange/ring.h"
 #include "tests/support/exchange_memory.h"
+#include "tests/support/pulses.h"
 #include "tests/support/test_folders.h"
 #include "tests/support/waiting.h"
 #include "tests/support/wire_bytes.h"
@@ -140,7 +141,21 @@ TEST_F(QueryExchange, OffersARequestAgainWhenItsWorkerDies) {
   EXPECT_EQ(Transact(PacketOf(20)), PacketOf(20));
 }
 
-TEST_F(QueryExchange, SpillsWhatIsLargerThanAnEighthOfTheRing) {
+TEST_F(QueryExchange, WakesTheWorkerThatTheVerbCallsFor) {
+  const KernelHandle buckets(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  const KernelHandle data(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  area_.bucket_wake_event = buckets.Get();
+  area_.data_wake_event = data.Get();
+  const std::vector<HANDLE>& pulses = RecordPulses();
+  for (const char* const verb : {"BUCK", "DATI", "SQL1"}) EnvelopeOf(PacketOf(20, verb));
+  EXPECT_THAT(pulses, testing::ElementsAre(buckets.Get(), data.Get(), area_.wake_event));
+}
+
+TEST_F(QueryExchange, SpillsWhatIsLargerThanAnEighthOfTheRingIfItCan) {
+  ASSERT_TRUE(ReplaceFileContents(L"qzxtemp", "a file in the way of the folder"));
+  EXPECT_EQ(EnvelopeOf(PacketOf(513)).GetFieldText(kEmbeddedPacketId), PacketOf(513));
+  ASSERT_TRUE(DeleteFileW(L"qzxtemp"));
+
   EXPECT_EQ(EnvelopeOf(PacketOf(512)).GetFieldText(kEmbeddedPacketId), PacketOf(512));
   const ZarnLibClient envelope = EnvelopeOf(PacketOf(513));
   EXPECT_FALSE(envelope.HasField(kEmbeddedPacketId));
@@ -197,12 +212,16 @@ TEST_F(QueryExchange, CarriesContextsUnlessTheyOverfillTheRing) {
   const ZarnLibClient appended = ClientWith(PacketOf(30));
   QueryExchangeRequest& request = Served([&](const Claim& claim) {
     EXPECT_EQ(claim.envelope.GetFieldText(210), PacketOf(30));
+    EXPECT_EQ(claim.envelope.GetFieldText(112), "name");
+    EXPECT_EQ(claim.envelope.GetFieldText(113), Wire("0000000001000000"));
     ZarnLibClient record = claim.Answer();
     record.AddString(211, claim.envelope.GetFieldText(214).value());
     service_.Send(record, claim.tag);
   });
   request.Terms().context = ClientWith(PacketOf(40));
   request.Terms().appended_context = &appended;
+  request.Terms().name = "name";
+  request.Terms().value = int64_t{1} << 32;
   ASSERT_TRUE(request.Execute(""));
   EXPECT_EQ(AsText(request.Answer().reply_file->GetTxBuffer()), PacketOf(40));
 
@@ -251,6 +270,26 @@ TEST_F(QueryExchange, GivesNoReplyRatherThanPartOfOne) {
                }).Execute(""));
   EXPECT_EQ(Payload(), "");
   EXPECT_EQ(RSFlow_FindRecord(1210221111, ERROR_HANDLE_EOF, FlowErrorType::Windows).count, 10);
+}
+
+TEST_F(QueryExchange, GoesOnListeningWhenOtherRepliesHaveLappedIt) {
+  QueryExchangeRequest& request = Served({});
+  std::optional<Claim> claim;
+  request.Terms().cancelled = [&] {
+    if (claim) {
+      ZarnLibClient record = claim->Answer();
+      record.AppendPacket(AsBytes(PacketOf(20)));
+      service_.Send(record, claim->tag);
+    } else {
+      claim = service_.ClaimNext(cursor_).value();
+      for (int count = 0; count < 2; ++count)
+        service_.Send(ClientWith(PacketOf(2500)), claim->tag + 1);
+    }
+    return false;
+  };
+  request.SetTime(0, {.wYear = 2001});
+  EXPECT_TRUE(request.Execute(""));
+  EXPECT_EQ(Payload(), PacketOf(20));
 }
 
 TEST_F(QueryExchange, GathersAnswersUntilTheDeadline) {

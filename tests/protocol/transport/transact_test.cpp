@@ -4,6 +4,7 @@
 
 #include "foundation/system/unique_handle.h"
 #include "protocol/client/zarn_lib_client.h"
+#include "protocol/transport/pipe_road.h"
 #include "protocol/transport/zarn_lib_proxy.h"
 #include "tests/support/data_server.h"
 #include "tests/support/wire_bytes.h"
@@ -126,6 +127,16 @@ TEST(PipeRoad, KeepsWhatArrivedOfTheServicesBrokenReply) {
   EXPECT_EQ(client.Transact(nullptr, &options), 1);
   EXPECT_EQ(peer.Request(), Wire("'QERQ' 22000000 'E' 6b 09000000 '+'") + Wire(kQuery));
   EXPECT_EQ(AsText(client.GetRxBuffer()), reply);
+}
+
+TEST(PipeRoad, GivesUpOnAPeerThatNeitherReadsNorAnswers) {
+  const FileHandle peer(
+      CreateNamedPipeA(OwnPipeName().c_str(), PIPE_ACCESS_DUPLEX, 0, 1, 4096, 4096, 0, nullptr));
+  ZarnLibClient client = ClientWithQuery();
+  client.AddRaw(AsBytes(std::string(100'000, 'A')));
+  client.AdoptRxBuffer("an earlier reply");
+  ExchangeThroughCallersPipe(client, OwnPipeName(), Milliseconds(50));
+  EXPECT_EQ(AsText(client.GetRxBuffer()), "");
 }
 
 TEST(Transact, TakesTheFirstRoadThatIsOpen) {
