@@ -16,10 +16,10 @@ constexpr int32_t kMoneyAnswer = 2308;
 
 ResultBlock AnswerByKind(const ZarnLibValue& value) {
   switch (value.Kind()) {
-    case ValueKind::Int32:
+    case ZarnLibValueKind::Int32:
       return MakeResult(IntOper(value.AsLong()));
-    case ValueKind::Int64:
-    case ValueKind::Double:
+    case ZarnLibValueKind::Int64:
+    case ZarnLibValueKind::Double:
       return NumberResult(value.AsDouble());
     default:
       return TextResult(value.GetText());

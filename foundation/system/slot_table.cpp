@@ -1,5 +1,6 @@
 #include "foundation/system/slot_table.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -13,12 +14,14 @@ namespace {
 using Slot = std::atomic<uintptr_t>;
 static_assert(sizeof(Slot) == sizeof(uint64_t) && Slot::is_always_lock_free);
 
+using VekpIndex = std::array<Slot, kSlotCount>;
+
 constexpr int kLastThreadSlot = kDebugFrameSlot;
 
-Slot* MapNamed(const wchar_t* prefix) {
+VekpIndex* MapNamed(const wchar_t* prefix) {
   std::optional<SharedMemory> memory = SharedMemory::OpenOrCreate(
-      prefix + std::to_wstring(GetCurrentProcessId()), kSlotCount * sizeof(Slot));
-  return memory ? static_cast<Slot*>(memory->KeepForever()) : nullptr;
+      prefix + std::to_wstring(GetCurrentProcessId()), sizeof(VekpIndex));
+  return memory ? static_cast<VekpIndex*>(memory->KeepForever()) : nullptr;
 }
 
 // A thread slot holds the index of its thread-local storage, and 0 until somebody gives it one.
@@ -34,24 +37,24 @@ void GiveStorage(Slot& slot) {
 }
 
 // The system hands new memory out zeroed, so modules that arrive together cannot undo each other.
-Slot* MapTable() {
-  Slot* table = MapNamed(L"Global\\VekpIndex_");
+VekpIndex* MapTable() {
+  VekpIndex* table = MapNamed(L"Global\\VekpIndex_");
   // Most users may not create names in the global namespace.
   if (!table) table = MapNamed(L"VekpIndexProc_");
-  if (table) GiveStorage(table[kDebugFrameSlot]);
+  if (table) GiveStorage((*table)[kDebugFrameSlot]);
   return table;
 }
 
 Slot* FindSlot(int slot) {
   static constinit SlimLock lock;
-  static constinit std::atomic<Slot*> table = nullptr;
+  static constinit std::atomic<VekpIndex*> table = nullptr;
 
   if (slot <= 0 || slot >= kSlotCount) return nullptr;
   if (!table) {
     const ExclusiveLock held(lock);
     if (!table) table = MapTable();
   }
-  return table ? table + slot : nullptr;
+  return table ? &(*table)[slot] : nullptr;
 }
 
 }  // namespace

@@ -48,23 +48,23 @@ bool ZarnLibValue::EqualsSameKind(const ZarnLibValue& other) const {
   if (Conflict(kind_, other.kind_) || Conflict(subtype_, other.subtype_)) return false;
 
   // A value that was never set stands for the blank of any kind.
-  if (kind_ == ValueKind::Empty) return other.size_ == 0 && other.AsDouble() == 0;
-  if (other.kind_ == ValueKind::Empty) return other.EqualsSameKind(*this);
+  if (kind_ == ZarnLibValueKind::Empty) return other.size_ == 0 && other.AsDouble() == 0;
+  if (other.kind_ == ZarnLibValueKind::Empty) return other.EqualsSameKind(*this);
 
   if (HoldsInteger()) return data_.integer == other.data_.integer;
-  if (kind_ == ValueKind::Double) return EqualToTenDecimals(data_.real, other.data_.real);
+  if (kind_ == ZarnLibValueKind::Double) return EqualToTenDecimals(data_.real, other.data_.real);
   if (HoldsTime()) return data_.time == other.data_.time;
   if (HoldsBytes()) return GetText() == other.GetText();
-  return kind_ == ValueKind::Null;
+  return kind_ == ZarnLibValueKind::Null;
 }
 
 bool ZarnLibValue::Compare(const ZarnLibValue& other) const {
   if (EqualsSameKind(other)) return true;
   if (HoldsScaledMoney() && other.HoldsScaledMoney()) return false;  // If only by a cent.
-  if (kind_ == ValueKind::Text && other.kind_ == ValueKind::Null) return size_ == 0;
+  if (kind_ == ZarnLibValueKind::Text && other.kind_ == ZarnLibValueKind::Null) return size_ == 0;
 
-  const bool as_integers = kind_ == ValueKind::Int32 || other.kind_ == ValueKind::Int32 ||
-                           (IsInt32() && other.IsInt32());
+  const bool as_integers = kind_ == ZarnLibValueKind::Int32 ||
+                           other.kind_ == ZarnLibValueKind::Int32 || (IsInt32() && other.IsInt32());
   return as_integers && AsInt64() == other.AsInt64();
 }
 
@@ -77,10 +77,10 @@ bool ZarnLibValue::StartsWithNoCase(const ZarnLibValue& start) const {
 }
 
 uint32_t ZarnLibValue::Hash() const {
-  if (kind_ == ValueKind::SystemTime || HoldsDateNumber()) return HashOfTime(*GetTime());
-  if (kind_ == ValueKind::Double || HoldsScaledMoney()) return HashOfDouble(AsDouble());
-  if (kind_ == ValueKind::Int32) return static_cast<uint32_t>(data_.integer);
-  if (kind_ == ValueKind::Int64) return FoldHalves(static_cast<uint64_t>(data_.integer));
+  if (kind_ == ZarnLibValueKind::SystemTime || HoldsDateNumber()) return HashOfTime(*GetTime());
+  if (kind_ == ZarnLibValueKind::Double || HoldsScaledMoney()) return HashOfDouble(AsDouble());
+  if (kind_ == ZarnLibValueKind::Int32) return static_cast<uint32_t>(data_.integer);
+  if (kind_ == ZarnLibValueKind::Int64) return FoldHalves(static_cast<uint64_t>(data_.integer));
   return size_ == 0 ? kHashOfNothing : SumOfWords(GetData());
 }
 

@@ -98,13 +98,13 @@ template <typename Integer>
 Integer ZarnLibValue::AsInteger() const {
   if (HoldsScaledMoney()) return static_cast<Integer>(data_.integer / kMoneyScale);
   if (HoldsInteger()) return static_cast<Integer>(data_.integer);
-  if (kind_ == ValueKind::Double) {
+  if (kind_ == ZarnLibValueKind::Double) {
     const double half = subtype_ == ValueSubtype::Money ? 0 : std::copysign(0.5, data_.real);
     return Truncated<Integer>(data_.real + half);
   }
   if (HoldsTime()) return Truncated<Integer>(AsDouble());
 
-  if (kind_ == ValueKind::Blob) return static_cast<Integer>(RoundedNumberOf(GetText()));
+  if (kind_ == ZarnLibValueKind::Blob) return static_cast<Integer>(RoundedNumberOf(GetText()));
   if (HoldsBytes() && subtype_ == ValueSubtype::None) {
     const DigitRun run(GetText());
     return run.rest.empty() ? static_cast<Integer>(run.Number()) : 0;
@@ -122,7 +122,7 @@ int32_t ZarnLibValue::AsLong() const { return AsInteger<int32_t>(); }
 int64_t ZarnLibValue::AsInt64() const { return AsInteger<int64_t>(); }
 
 double ZarnLibValue::AsDouble() const {
-  if (kind_ == ValueKind::Double) return data_.real;
+  if (kind_ == ZarnLibValueKind::Double) return data_.real;
   if (HoldsScaledMoney()) return static_cast<double>(data_.integer) / kMoneyScale;
   if (HoldsInteger()) return static_cast<double>(data_.integer);
   if (HoldsTime()) return OleDateOf(SystemTimeOf(data_.time));
@@ -140,7 +140,7 @@ bool ZarnLibValue::IsInt32() const {
 }
 
 void ZarnLibValue::SetSystemTime(const SYSTEMTIME& time) {
-  SetTime(ValueKind::SystemTime, CalendarTimeOf(time));
+  SetTime(ZarnLibValueKind::SystemTime, CalendarTimeOf(time));
 }
 
 void ZarnLibValue::SetDateTime(const RDateTime& time) { SetSystemTime(time.GetSystemTime()); }
@@ -161,9 +161,9 @@ std::optional<CalendarTime> ZarnLibValue::GetTime() const {
 bool ZarnLibValue::ConvertToDate() {
   std::optional<CalendarTime> time;
   if (HoldsTime()) time = data_.time;
-  if (kind_ == ValueKind::Double) time = TimeOfNumber(data_.real);
+  if (kind_ == ZarnLibValueKind::Double) time = TimeOfNumber(data_.real);
   if (HoldsTextOrBlob()) time = TimeOfText(GetText());
-  if (time) SetTime(ValueKind::SystemTime, *time);
+  if (time) SetTime(ZarnLibValueKind::SystemTime, *time);
   return time.has_value();
 }
 

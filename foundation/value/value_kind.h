@@ -7,7 +7,7 @@
 namespace quorvanta {
 
 // How a value is stored.
-enum class ValueKind : uint32_t {
+enum class ZarnLibValueKind : uint32_t {
   Empty = 0,  // Never set.
   Null = 1,
   Int32 = 4,

@@ -153,7 +153,7 @@ std::string ZarnLibValue::FormatPicture(std::string_view picture,
 }
 
 std::string ZarnLibValue::FormatNumberPicture(std::string_view picture) const {
-  const bool has_fraction = kind_ == ValueKind::Double || HoldsScaledMoney();
+  const bool has_fraction = kind_ == ZarnLibValueKind::Double || HoldsScaledMoney();
   if (picture.empty() || IsNull()) {
     return has_fraction ? StringPrintf("%f", AsDouble()) : FormatText();
   }

@@ -51,7 +51,7 @@ std::string StyledDateText(const CalendarTime& time, const FormatOptions& option
 
 std::string ZarnLibValue::FormatText(const FormatOptions& options) const {
   if (const std::optional<CalendarTime> time = GetTime()) {
-    if (kind_ == ValueKind::BrokenDownTime) return FixedDateText(*time);
+    if (kind_ == ZarnLibValueKind::BrokenDownTime) return FixedDateText(*time);
     return HasDateSubtype() ? StyledDateText(*time, options) : NumericDateText(*time);
   }
   if (HoldsScaledMoney()) {
@@ -59,7 +59,7 @@ std::string ZarnLibValue::FormatText(const FormatOptions& options) const {
     return whole ? std::to_string(AsInt64()) + ".0" : MoneyText(data_.integer);
   }
   if (HoldsInteger()) return std::to_string(data_.integer);
-  if (kind_ == ValueKind::Double) return StringPrintf("%.9f", data_.real);
+  if (kind_ == ZarnLibValueKind::Double) return StringPrintf("%.9f", data_.real);
   return HoldsBytes() || HasTextSubtype() ? std::string(GetText()) : std::string();
 }
 
@@ -97,7 +97,7 @@ RString::RString(const ZarnLibValue& value) { AssignValue(value); }
 
 // Differs from FormatText in its decimals, and shows a date that is held as a double as a number.
 void RString::AssignValue(const ZarnLibValue& value) {
-  if (value.Kind() == ValueKind::Double) {
+  if (value.Kind() == ZarnLibValueKind::Double) {
     Assign(StringPrintf("%f", value.AsDouble()));
   } else if (value.IsInt64() && value.Subtype() == ValueSubtype::Money) {
     Assign(MoneyText(*ByteReader(value.GetDataByKind()).Read<int64_t>()));

@@ -70,7 +70,7 @@ VARIANT ZarnLibValue::ToVariant(bool allow_int64) const {
   } else if (HoldsTime() || HoldsDateNumber()) {
     variant.vt = VT_DATE;
     variant.date = AsDouble();
-  } else if (kind_ == ValueKind::Double) {
+  } else if (kind_ == ZarnLibValueKind::Double) {
     variant.vt = VT_R8;
     variant.dblVal = data_.real;
   } else if (HoldsBytes() && size_ > 0) {

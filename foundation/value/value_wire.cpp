@@ -87,7 +87,7 @@ bool ZarnLibValue::DecodeWireField(char type, ByteSpan data) {
     }
     case 'y': {
       const std::optional<CalendarTime> time = ParseUtcTime(data);
-      if (time) SetTime(ValueKind::SystemTime, *time);
+      if (time) SetTime(ZarnLibValueKind::SystemTime, *time);
       return time.has_value();
     }
     case 'j': {
@@ -102,22 +102,22 @@ bool ZarnLibValue::DecodeWireField(char type, ByteSpan data) {
 
 bool ZarnLibValue::SetTypedField(const TypedField& field) {
   switch (field.kind) {
-    case ValueKind::Empty:
-    case ValueKind::Null:
+    case ZarnLibValueKind::Empty:
+    case ZarnLibValueKind::Null:
       Become(field.kind, field.subtype);
       break;
-    case ValueKind::Int32:
+    case ZarnLibValueKind::Int32:
       if (!ReadInto(*this, &ZarnLibValue::SetInt32, field.value)) return false;
       break;
-    case ValueKind::Int64:
+    case ZarnLibValueKind::Int64:
       if (!ReadInto(*this, &ZarnLibValue::SetInt64, field.value)) return false;
       break;
-    case ValueKind::Double:
+    case ZarnLibValueKind::Double:
       if (!ReadInto(*this, &ZarnLibValue::SetDouble, field.value)) return false;
       break;
-    case ValueKind::BrokenDownTime:
-    case ValueKind::SystemTime: {
-      const std::optional<CalendarTime> time = field.kind == ValueKind::SystemTime
+    case ZarnLibValueKind::BrokenDownTime:
+    case ZarnLibValueKind::SystemTime: {
+      const std::optional<CalendarTime> time = field.kind == ZarnLibValueKind::SystemTime
                                                    ? ParseSystemTime(field.value)
                                                    : ParseBrokenDownTime(field.value);
       if (!time) return false;
@@ -132,11 +132,13 @@ bool ZarnLibValue::SetTypedField(const TypedField& field) {
 }
 
 bool ZarnLibValue::EncodeCompact(std::span<uint8_t>& space) const {
-  const bool blank = kind_ == ValueKind::Text && subtype_ == ValueSubtype::None && size_ == 0;
+  const bool blank =
+      kind_ == ZarnLibValueKind::Text && subtype_ == ValueSubtype::None && size_ == 0;
   if (IsNull() || blank) return WriteCoded(space, CompactCode::Null);
-  if (kind_ == ValueKind::Int32) return WriteCoded(space, CompactCode::Int32, GetDataByKind());
+  if (kind_ == ZarnLibValueKind::Int32)
+    return WriteCoded(space, CompactCode::Int32, GetDataByKind());
 
-  const bool plain_double = kind_ == ValueKind::Double && subtype_ == ValueSubtype::Double;
+  const bool plain_double = kind_ == ZarnLibValueKind::Double && subtype_ == ValueSubtype::Double;
   if (plain_double || HoldsDateNumber() || HoldsScaledMoney()) {
     return WriteCoded(space, CompactCode::Double, BytesOf(AsDouble()));
   }

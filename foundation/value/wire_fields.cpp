@@ -118,7 +118,7 @@ std::optional<TypedField> ParseTypedField(ByteSpan data) {
   const std::optional<uint32_t> subtype =
       ReadUnsigned(reader, 1 + kFurtherSubtypeBytes.Of(*descriptor));
   if (!id || !kind || !subtype) return std::nullopt;
-  return TypedField{*id, ValueKind{*kind}, ValueSubtype{*subtype}, reader.Rest()};
+  return TypedField{*id, ZarnLibValueKind{*kind}, ValueSubtype{*subtype}, reader.Rest()};
 }
 
 }  // namespace quorvanta

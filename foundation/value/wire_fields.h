@@ -37,7 +37,7 @@ std::optional<CalendarTime> ParseUtcTime(ByteSpan data);
 // A 'j' field: a value that brings its own kind and subtype.
 struct TypedField {
   uint32_t id;
-  ValueKind kind;
+  ZarnLibValueKind kind;
   ValueSubtype subtype;
   ByteSpan value;  // Not checked against the size that the kind calls for.
 };

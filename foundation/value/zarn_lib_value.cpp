@@ -35,7 +35,7 @@ void ZarnLibValue::AdoptData(const ZarnLibValue& other) {
     std::memcpy(data_.bytes, other.data_.bytes, size_ + 1);
   } else if (HoldsInteger()) {
     data_.integer = other.data_.integer;
-  } else if (kind_ == ValueKind::Double) {
+  } else if (kind_ == ZarnLibValueKind::Double) {
     data_.real = other.data_.real;
   } else if (HoldsTime()) {
     data_.time = other.data_.time;
@@ -53,18 +53,18 @@ void ZarnLibValue::Copy(const ZarnLibValue& source) {
 void ZarnLibValue::Clear() {
   ReleaseBytes();
   if (HoldsInteger()) data_.integer = 0;
-  if (kind_ == ValueKind::Double) data_.real = 0;
+  if (kind_ == ZarnLibValueKind::Double) data_.real = 0;
   if (HoldsTime()) data_.time = {};
 }
 
 void ZarnLibValue::FreeBlock() { RSGlobalFree(data_.block); }
 
-void ZarnLibValue::SetTime(ValueKind kind, const CalendarTime& time) {
+void ZarnLibValue::SetTime(ZarnLibValueKind kind, const CalendarTime& time) {
   Become(kind, HasDateSubtype() ? subtype_ : ValueSubtype::None);
   data_.time = time;
 }
 
-void ZarnLibValue::SetStored(ValueKind kind, ValueSubtype subtype, std::string_view bytes) {
+void ZarnLibValue::SetStored(ZarnLibValueKind kind, ValueSubtype subtype, std::string_view bytes) {
   GlobalBlock<char> block;
   if (bytes.size() > kMaxInlineLength) block = AllocateGlobalBlock<char>(bytes.size() + 1);
 
@@ -84,12 +84,12 @@ ByteSpan ZarnLibValue::GetDataByKind() const {
   if (HoldsBytes()) return GetData();
   if (!HoldsNumber()) return {};
   return {reinterpret_cast<const uint8_t*>(&data_),
-          kind_ == ValueKind::Int32 ? sizeof(int32_t) : sizeof(int64_t)};
+          kind_ == ZarnLibValueKind::Int32 ? sizeof(int32_t) : sizeof(int64_t)};
 }
 
 void ZarnLibValue::CopyBytesTo(std::span<uint32_t> buffer) const {
-  if (IsNull() || kind_ == ValueKind::Int32) std::ranges::fill(buffer, 0);
-  if (kind_ != ValueKind::Int32 && !HoldsTextOrBlob()) return;
+  if (IsNull() || kind_ == ZarnLibValueKind::Int32) std::ranges::fill(buffer, 0);
+  if (kind_ != ZarnLibValueKind::Int32 && !HoldsTextOrBlob()) return;
   const ByteSpan bytes = GetDataByKind();
   std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size_bytes()),
               reinterpret_cast<uint8_t*>(buffer.data()));

@@ -37,7 +37,7 @@ class ZarnLibValue {
   ~ZarnLibValue() { ReleaseBytes(); }
 
   // Makes this a value that was never set.
-  void Init() { Become(ValueKind::Empty, ValueSubtype::None); }
+  void Init() { Become(ZarnLibValueKind::Empty, ValueSubtype::None); }
 
   // Keeps the kind and the subtype: a number becomes 0 and a text empty.
   void Clear();
@@ -48,24 +48,32 @@ class ZarnLibValue {
   void Copy(const ZarnLibValue& source);
 
   // Setters. The bytes given may be this value's own.
-  void SetNull() { Become(ValueKind::Null, ValueSubtype::None); }
-  void SetInt32(int32_t number) { SetInteger(ValueKind::Int32, ValueSubtype::Integer, number); }
-  void SetInt64(int64_t number) { SetInteger(ValueKind::Int64, ValueSubtype::Integer, number); }
-  void SetMoney(int64_t scaled) { SetInteger(ValueKind::Int64, ValueSubtype::Money, scaled); }
+  void SetNull() { Become(ZarnLibValueKind::Null, ValueSubtype::None); }
+  void SetInt32(int32_t number) {
+    SetInteger(ZarnLibValueKind::Int32, ValueSubtype::Integer, number);
+  }
+  void SetInt64(int64_t number) {
+    SetInteger(ZarnLibValueKind::Int64, ValueSubtype::Integer, number);
+  }
+  void SetMoney(int64_t scaled) {
+    SetInteger(ZarnLibValueKind::Int64, ValueSubtype::Money, scaled);
+  }
   void SetMoney(const int64_t* scaled) { SetMoney(*scaled); }
   void SetDouble(double number) { SetReal(ValueSubtype::Double, number); }
   void SetDate(double date) { SetReal(ValueSubtype::Date, date); }
   void SetText(std::string_view text, ValueSubtype subtype = ValueSubtype::Text) {
-    SetStored(ValueKind::Text, subtype, text);
+    SetStored(ZarnLibValueKind::Text, subtype, text);
   }
   void SetText(const char* text) { text ? SetText(std::string_view(text)) : SetNull(); }
   void SetBytes(ByteSpan bytes) { SetText(AsText(bytes), ValueSubtype::Bytes); }
-  void SetEmptyBlob() { SetStored(ValueKind::Blob, ValueSubtype::None, {}); }
+  void SetEmptyBlob() { SetStored(ZarnLibValueKind::Blob, ValueSubtype::None, {}); }
   void SetSystemTimeNow();
   void SetSubtype(ValueSubtype subtype) { subtype_ = subtype; }
 
   // These keep a subtype that says how a date is shown (Date, UtcNow) and drop any other.
-  void SetBrokenDownTime(const CalendarTime& time) { SetTime(ValueKind::BrokenDownTime, time); }
+  void SetBrokenDownTime(const CalendarTime& time) {
+    SetTime(ZarnLibValueKind::BrokenDownTime, time);
+  }
   void SetSystemTime(const _SYSTEMTIME& time);
   void SetDateTime(const RDateTime& time);
 
@@ -74,18 +82,20 @@ class ZarnLibValue {
   bool DecodeWireField(char type, ByteSpan data);
   bool SetTypedField(const TypedField& field);
 
-  ValueKind Kind() const { return kind_; }
+  ZarnLibValueKind Kind() const { return kind_; }
   ValueSubtype Subtype() const { return subtype_; }
-  bool IsNull() const { return kind_ == ValueKind::Empty || kind_ == ValueKind::Null; }
-  bool IsInt64() const { return kind_ == ValueKind::Int64; }
+  bool IsNull() const {
+    return kind_ == ZarnLibValueKind::Empty || kind_ == ZarnLibValueKind::Null;
+  }
+  bool IsInt64() const { return kind_ == ZarnLibValueKind::Int64; }
   bool IsInt32() const;  // Any integer, or a text of digits that is about that small.
   bool IsDate() const { return HoldsTime() || HasDateSubtype(); }
-  bool IsTextLike() const { return HasTextSubtype() || kind_ == ValueKind::Blob; }
+  bool IsTextLike() const { return HasTextSubtype() || kind_ == ZarnLibValueKind::Blob; }
 
   // The bytes of a text, a blob or a bit string; none for other values. A NUL follows the text.
   std::string_view GetText() const { return {size_ == 0 ? "" : StoredBytes(), size_}; }
   ByteSpan GetData() const { return size_ == 0 ? ByteSpan() : AsBytes(GetText()); }
-  size_t GetLength() const { return kind_ == ValueKind::Bits ? size_ * 8 : size_; }
+  size_t GetLength() const { return kind_ == ZarnLibValueKind::Bits ? size_ * 8 : size_; }
   uint8_t GetFirstByte() const { return static_cast<uint8_t>(*GetText().data()); }
 
   // The same, but a number gives the bytes that it is stored in.
@@ -153,18 +163,22 @@ class ZarnLibValue {
                  JsonNulls nulls = JsonNulls::Write) const;
 
  private:
-  bool HoldsInteger() const { return kind_ == ValueKind::Int32 || kind_ == ValueKind::Int64; }
-  bool HoldsNumber() const { return HoldsInteger() || kind_ == ValueKind::Double; }
+  bool HoldsInteger() const {
+    return kind_ == ZarnLibValueKind::Int32 || kind_ == ZarnLibValueKind::Int64;
+  }
+  bool HoldsNumber() const { return HoldsInteger() || kind_ == ZarnLibValueKind::Double; }
   bool HoldsScaledMoney() const { return IsInt64() && subtype_ == ValueSubtype::Money; }
   bool HoldsDateNumber() const {
-    return kind_ == ValueKind::Double && subtype_ == ValueSubtype::Date;
+    return kind_ == ZarnLibValueKind::Double && subtype_ == ValueSubtype::Date;
   }
   bool HoldsQuantity() const { return HoldsNumber() && !HoldsDateNumber(); }
   bool HoldsTime() const {
-    return kind_ == ValueKind::BrokenDownTime || kind_ == ValueKind::SystemTime;
+    return kind_ == ZarnLibValueKind::BrokenDownTime || kind_ == ZarnLibValueKind::SystemTime;
   }
-  bool HoldsTextOrBlob() const { return kind_ == ValueKind::Text || kind_ == ValueKind::Blob; }
-  bool HoldsBytes() const { return HoldsTextOrBlob() || kind_ == ValueKind::Bits; }
+  bool HoldsTextOrBlob() const {
+    return kind_ == ZarnLibValueKind::Text || kind_ == ZarnLibValueKind::Blob;
+  }
+  bool HoldsBytes() const { return HoldsTextOrBlob() || kind_ == ZarnLibValueKind::Bits; }
   bool HasDateSubtype() const {
     return subtype_ == ValueSubtype::Date || subtype_ == ValueSubtype::UtcNow;
   }
@@ -185,23 +199,23 @@ class ZarnLibValue {
     size_ = 0;
   }
 
-  void Become(ValueKind kind, ValueSubtype subtype) {
+  void Become(ZarnLibValueKind kind, ValueSubtype subtype) {
     ReleaseBytes();
     kind_ = kind;
     subtype_ = subtype;
   }
-  void SetInteger(ValueKind kind, ValueSubtype subtype, int64_t number) {
+  void SetInteger(ZarnLibValueKind kind, ValueSubtype subtype, int64_t number) {
     Become(kind, subtype);
     data_.integer = number;
   }
   void SetReal(ValueSubtype subtype, double number) {
-    Become(ValueKind::Double, subtype);
+    Become(ZarnLibValueKind::Double, subtype);
     data_.real = number;
   }
-  void SetTime(ValueKind kind, const CalendarTime& time);
-  void SetStored(ValueKind kind, ValueSubtype subtype, std::string_view bytes);
+  void SetTime(ZarnLibValueKind kind, const CalendarTime& time);
+  void SetStored(ZarnLibValueKind kind, ValueSubtype subtype, std::string_view bytes);
 
-  ValueKind kind_ = ValueKind::Empty;
+  ZarnLibValueKind kind_ = ZarnLibValueKind::Empty;
   ValueSubtype subtype_ = ValueSubtype::None;
   size_t size_ = 0;  // Of the stored bytes; 0 for numbers and dates.
   union {

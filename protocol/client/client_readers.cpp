@@ -71,7 +71,7 @@ std::optional<std::string> ZarnLibClient::GetFieldTextAt(FieldId id, size_t n, b
 
 bool ZarnLibClient::AttachTxBuffer(std::string_view verb, size_t n, ZarnLibClient& other,
                                    Attach how) const {
-  const std::optional<ByteSpan> packet = sub_packets_.Find(SearchArea(), verb, n);
+  const std::optional<ZarnPacket> packet = sub_packets_.Find(SearchArea(), verb, n);
   if (packet) other.AttachTxBuffer(*packet, how);
   return packet.has_value();
 }

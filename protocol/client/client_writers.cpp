@@ -79,7 +79,7 @@ void ZarnLibClient::BeginSubPacket(std::string_view verb) {
   sub_packet_start_ = WriteHeader(BytesOf(FieldType::Packet), verb);
 }
 
-void ZarnLibClient::AppendPacket(ByteSpan packet) {
+void ZarnLibClient::AppendPacket(ZarnPacket packet) {
   if (!packet.empty()) Write({BytesOf(FieldType::Packet), packet});
 }
 

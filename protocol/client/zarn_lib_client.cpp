@@ -11,7 +11,7 @@ void ZarnLibClient::Reset() {
   ForgetReply();
 }
 
-void ZarnLibClient::AttachTxBuffer(ByteSpan packet, Attach how) {
+void ZarnLibClient::AttachTxBuffer(ZarnPacket packet, Attach how) {
   if (how == Attach::Copy) {
     // Copied first, because the packet may lie in the reply.
     request_.Assign(packet);
@@ -23,7 +23,7 @@ void ZarnLibClient::AttachTxBuffer(ByteSpan packet, Attach how) {
   ContinueAttachedPacket();
 }
 
-void ZarnLibClient::AttachRxBuffer(ByteSpan packet, Attach how) {
+void ZarnLibClient::AttachRxBuffer(ZarnPacket packet, Attach how) {
   if (how == Attach::Copy) {
     reply_.Assign(packet);
   } else {

@@ -99,8 +99,8 @@ class ZarnLibClient {
 
   // Makes `packet` the request; a copy also resets the client. A reference ends where the packet's
   // length word says, but never beyond the bytes given: such a packet fails ValidateReply.
-  void AttachTxBuffer(ByteSpan packet, Attach how);
-  void AttachRxBuffer(ByteSpan packet, Attach how);
+  void AttachTxBuffer(ZarnPacket packet, Attach how);
+  void AttachRxBuffer(ZarnPacket packet, Attach how);
   void AdoptRxBuffer(std::string packet);
   void Reserve(size_t need, bool slack) { request_.Reserve(need, slack); }
 
@@ -116,7 +116,7 @@ class ZarnLibClient {
   void BeginPacket(std::string_view verb);
   void BeginSubPacket(std::string_view verb);
   void EndSubPacket() { sub_packet_start_.reset(); }
-  void AppendPacket(ByteSpan packet);
+  void AppendPacket(ZarnPacket packet);
   void AppendPacket(const ZarnLibClient& other);  // Its request, or else its reply.
   void AddRaw(ByteSpan bytes) { Write({bytes}); }
 

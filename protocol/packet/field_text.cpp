@@ -55,7 +55,7 @@ std::optional<std::string> NumberListText(const ZarnField& field) {
   }
 }
 
-std::optional<int32_t> AppendixNumber(ByteSpan packet) {
+std::optional<int32_t> AppendixNumber(ZarnPacket packet) {
   constexpr FieldId kNumberField = 2;
   if (VerbOf(packet) != "APPE") return std::nullopt;
   return FindFieldLong(FieldsOf(packet), kNumberField);
@@ -70,6 +70,6 @@ bool IsScrambledPacket(const ZarnField& field) {
   return IsEmbeddedPacket(field) && VerbOf(field.data).starts_with("SCR");
 }
 
-std::string OpaqueText(ByteSpan packet) { return Base64Encoded(AsText(FieldsOf(packet))); }
+std::string OpaqueText(ZarnPacket packet) { return Base64Encoded(AsText(FieldsOf(packet))); }
 
 }  // namespace quorvanta

@@ -18,12 +18,12 @@ std::optional<std::string> NumberText(const ZarnField& field);
 std::optional<std::string> NumberListText(const ZarnField& field);
 
 // The number by which an "APPE" packet is named in place of its verb.
-std::optional<int32_t> AppendixNumber(ByteSpan packet);
+std::optional<int32_t> AppendixNumber(ZarnPacket packet);
 
 bool StartsRawPart(const ZarnField& field, RenderStyle style);
 bool IsScrambledPacket(const ZarnField& field);
 
 // All of a packet behind its header, as Base64.
-std::string OpaqueText(ByteSpan packet);
+std::string OpaqueText(ZarnPacket packet);
 
 }  // namespace quorvanta

@@ -81,7 +81,7 @@ std::optional<ZarnField> TakeGroup(ByteReader& reader) {
 }
 
 std::optional<ZarnField> TakeEmbedded(ByteReader& reader) {
-  const std::optional<ByteSpan> packet = TakePacket(reader);
+  const std::optional<ZarnPacket> packet = TakePacket(reader);
   if (!packet) return std::nullopt;
   return ZarnField{kEmbeddedPacketId, FieldType::Packet, *packet};
 }

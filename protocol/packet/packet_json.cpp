@@ -18,7 +18,7 @@ struct Member {
   std::string value;
 };
 
-std::string ObjectText(ByteSpan packet, RenderStyle style, int depth, std::string head);
+std::string ObjectText(ZarnPacket packet, RenderStyle style, int depth, std::string head);
 
 std::string Quoted(std::string_view text) {
   ZarnLibValue value;
@@ -41,7 +41,7 @@ bool IsShown(const ZarnField& field) {
          IsEmbeddedPacket(field);
 }
 
-std::string PacketName(ByteSpan packet) {
+std::string PacketName(ZarnPacket packet) {
   if (const std::optional<int32_t> appendix = AppendixNumber(packet)) {
     return StringPrintf("f%d", *appendix);
   }
@@ -74,7 +74,7 @@ std::string ValueText(const ZarnField& field) {
   return Quoted(text);
 }
 
-bool IsKeyList(const ZarnField& field, ByteSpan packet) {
+bool IsKeyList(const ZarnField& field, ZarnPacket packet) {
   constexpr FieldId kKeyListField = 50;
   return field.id == kKeyListField && field.type == FieldType::Text &&
          VerbOf(packet) == kDataSetVerb;
@@ -88,7 +88,7 @@ std::string KeyListText(const ZarnField& field) {
   return keys.Format(kRoom, /*quoted=*/true);
 }
 
-std::vector<Member> MembersOf(ByteSpan packet, RenderStyle style, int depth) {
+std::vector<Member> MembersOf(ZarnPacket packet, RenderStyle style, int depth) {
   std::vector<Member> members;
   if (depth > kMaxPacketNesting) return members;
 
@@ -144,7 +144,7 @@ std::vector<Member> WithRepeatsAsArrays(std::vector<Member> members) {
 }
 
 // `head` is the text of a member that comes before the packet's own, or empty.
-std::string ObjectText(ByteSpan packet, RenderStyle style, int depth, std::string head) {
+std::string ObjectText(ZarnPacket packet, RenderStyle style, int depth, std::string head) {
   for (const Member& member : WithRepeatsAsArrays(MembersOf(packet, style, depth))) {
     if (!head.empty()) head += ',';
     head.append(Quoted(member.name)).append(":").append(member.value);
@@ -154,7 +154,7 @@ std::string ObjectText(ByteSpan packet, RenderStyle style, int depth, std::strin
 
 }  // namespace
 
-std::string RenderJson(ByteSpan packet, RenderStyle style, bool root) {
+std::string RenderJson(ZarnPacket packet, RenderStyle style, bool root) {
   if (!root) return ObjectText(packet, style, 0, {});
   if (packet.size() < kVerbSize) return "null";
   return ObjectText(packet, style, 0, R"( "RootType":)" + Quoted(VerbOf(packet)));

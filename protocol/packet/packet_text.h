@@ -23,7 +23,7 @@ std::string RenderXml(ByteSpan packets, RenderStyle style = RenderStyle::Plain,
                       ByteSpan schema = {});
 
 // One packet as a JSON object, always valid. A root names its verb, and is null when it has none.
-std::string RenderJson(ByteSpan packet, RenderStyle style = RenderStyle::Plain, bool root = true);
+std::string RenderJson(ZarnPacket packet, RenderStyle style = RenderStyle::Plain, bool root = true);
 
 // Sixteen bytes to the line: their address, four little-endian words, and the characters.
 void ZarnLib_DumpHex(std::FILE* file, ByteSpan bytes);

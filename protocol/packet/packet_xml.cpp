@@ -55,7 +55,7 @@ class XmlRenderer {
   XmlRenderer(RenderStyle style, ByteSpan schema, std::string& out)
       : style_(style), schema_(schema), out_(out) {}
 
-  void RenderPacket(ByteSpan packet, int depth) {
+  void RenderPacket(ZarnPacket packet, int depth) {
     const std::optional<int32_t> appendix =
         style_ == RenderStyle::ListNames ? std::nullopt : AppendixNumber(packet);
     const std::string name =
@@ -109,7 +109,7 @@ class XmlRenderer {
     Close(name);
   }
 
-  void RenderOpaque(ByteSpan packet) {
+  void RenderOpaque(ZarnPacket packet) {
     Open(VerbOf(packet));
     out_ += OpaqueText(packet);
     Close(VerbOf(packet));
@@ -134,7 +134,8 @@ std::string RenderXml(ByteSpan packets, RenderStyle style, ByteSpan schema) {
   std::string text;
   XmlRenderer renderer(style, schema, text);
   ByteReader rest(packets);
-  while (const std::optional<ByteSpan> packet = TakePacket(rest)) renderer.RenderPacket(*packet, 0);
+  while (const std::optional<ZarnPacket> packet = TakePacket(rest))
+    renderer.RenderPacket(*packet, 0);
   return text;
 }
 

@@ -4,7 +4,7 @@
 
 namespace quorvanta {
 
-std::optional<ByteSpan> SubPacketIndex::Find(ByteSpan fields, std::string_view verb, size_t n) {
+std::optional<ZarnPacket> SubPacketIndex::Find(ByteSpan fields, std::string_view verb, size_t n) {
   if (verb != verb_) {
     Clear();
     verb_ = verb;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/containers/byte_reader.h"
+#include "protocol/packet/wire_format.h"
 
 namespace quorvanta {
 
@@ -15,7 +15,7 @@ class SubPacketIndex {
  public:
   // The n-th packet with that verb (any verb when it is empty), counting from 0. `fields` must be
   // the same bytes in every call until Clear.
-  std::optional<ByteSpan> Find(ByteSpan fields, std::string_view verb, size_t n);
+  std::optional<ZarnPacket> Find(ByteSpan fields, std::string_view verb, size_t n);
 
   void Clear();
 

@@ -13,6 +13,9 @@
 
 namespace quorvanta {
 
+// A view of one packet from its verb on, as opposed to its fields alone. It has not been checked.
+using ZarnPacket = ByteSpan;
+
 inline constexpr size_t kVerbSize = 4;
 inline constexpr size_t kPacketHeaderSize = kVerbSize + sizeof(uint32_t);
 
@@ -101,7 +104,7 @@ inline std::optional<uint32_t> LengthWordOf(ByteSpan bytes) {
 }
 
 // The next packet; nothing when its length is impossible or more than is left.
-inline std::optional<ByteSpan> TakePacket(ByteReader& reader) {
+inline std::optional<ZarnPacket> TakePacket(ByteReader& reader) {
   const std::optional<uint32_t> length = LengthWordOf(reader.Rest());
   return length && *length >= kPacketHeaderSize ? reader.Take(*length) : std::nullopt;
 }

@@ -20,10 +20,10 @@ class ZarnLibClientDATC {
   ZarnLibClientDATC(const ZarnLibClientDATC&) = delete;
   ZarnLibClientDATC& operator=(const ZarnLibClientDATC&) = delete;
 
-  void Load(ByteSpan packet, Attach how);
+  void Load(ZarnPacket packet, Attach how);
   void Load(const ZarnLibClient& client, Attach how);  // Its reply, or else its request.
 
-  ByteSpan Packet() const { return packet_; }
+  ZarnPacket Packet() const { return packet_; }
   std::string_view Name() const { return name_; }
 
   // The number of rows that the block announces, which only the first of a result has to.
@@ -45,7 +45,7 @@ class ZarnLibClientDATC {
   void Rewind();
 
   std::string copy_;
-  ByteSpan packet_;
+  ZarnPacket packet_;
   ByteSpan values_;
   std::string_view name_;
 

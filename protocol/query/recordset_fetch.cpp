@@ -33,9 +33,9 @@ struct ParameterWriter {
 };
 
 // Whatever follows the reply packet is ignored. Empty when the packet is cut short.
-ByteSpan ReplyPacketOf(const ZarnLibClient& client) {
+ZarnPacket ReplyPacketOf(const ZarnLibClient& client) {
   ByteReader reader(client.GetRxBuffer());
-  return TakePacket(reader).value_or(ByteSpan());
+  return TakePacket(reader).value_or(ZarnPacket());
 }
 
 bool AwaitsReply(const ZarnLibTransactOptions* options) {

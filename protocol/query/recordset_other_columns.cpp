@@ -55,7 +55,7 @@ bool ZarnLibRecordset::GetListedValue(int column, ZarnLibValue& value) {
   const std::optional<std::string_view> name = GetColumnName(column);
   if (!name) return false;
   for (const ZarnLibNamedValue& entry : settings_.value_list) {
-    if (entry.value.Kind() == ValueKind::Empty || !EqualsNoCase(entry.name, *name)) continue;
+    if (entry.value.Kind() == ZarnLibValueKind::Empty || !EqualsNoCase(entry.name, *name)) continue;
     value.Copy(entry.value);
     return true;
   }

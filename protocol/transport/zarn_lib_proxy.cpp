@@ -12,7 +12,7 @@ constexpr wchar_t kUserAgent[] = L"Quorvanta QueryExchangeServerDescriptor";
 constexpr wchar_t kProxyPath[] = L"/OpenApi2/Proxyb/";
 constexpr wchar_t kMediaType[] = L"application/vnd.quorvanta.zarn";
 
-HttpResponse Post(const ZarnLibProxy& proxy, ByteSpan packet, bool want_headers) {
+HttpResponse Post(const ZarnLibProxy& proxy, ZarnPacket packet, bool want_headers) {
   std::optional<HttpConnection> connection = HttpConnection::Open(
       {.user_agent = kUserAgent, .timeouts = proxy.timeouts},
       {.host = WidenBytes(proxy.host), .port = proxy.port, .https = proxy.https});

@@ -42,7 +42,7 @@ inline ZarnLibValue BrokenDownTime(const CalendarTime& time) {
 
 inline ZarnLibValue Blob(std::string_view bytes) {
   ZarnLibValue value;
-  value.SetTypedField({.kind = ValueKind::Blob, .value = AsBytes(bytes)});
+  value.SetTypedField({.kind = ZarnLibValueKind::Blob, .value = AsBytes(bytes)});
   return value;
 }
 

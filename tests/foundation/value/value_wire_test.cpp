@@ -12,33 +12,33 @@ using Bytes = std::vector<uint8_t>;
 const struct {
   char type;
   Bytes data;
-  ValueKind kind;
+  ZarnLibValueKind kind;
   const char* text;
 } kFields[] = {
-    {'E', {0xFE, 0xFF, 0xFF, 0xFF}, ValueKind::Int32, "-2"},
-    {'e', {0, 0, 0, 0, 1, 0, 0, 0}, ValueKind::Int64, "4294967296"},
-    {'I', {0x48, 0xE8, 1, 0, 0, 0, 0, 0}, ValueKind::Int64, "12.5000"},
-    {'i', {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, ValueKind::Double, "1.500000000"},
-    {'#', {0x09, 5, 0x12, 0x34}, ValueKind::Text, "1.234"},
-    {'#', {0x08, 5, 0x12, 0x34}, ValueKind::Text, "0.1234"},
-    {'#', {0x8A, 5, 0x12, 0x34}, ValueKind::Text, "-12.34"},
-    {'#', {0x42, 1, 2, 3, 4, 0x56}, ValueKind::Text, "56"},
-    {'#', {0xA9, 4, 5, 0x12, 0x34, 0x56, 0x78, 0x90}, ValueKind::Text, "-123456789.0"},
-    {'.', {0x49, 0xE1, 0xC4, 0x4C}, ValueKind::BrokenDownTime, "2024-03-02 14:05:09"},
+    {'E', {0xFE, 0xFF, 0xFF, 0xFF}, ZarnLibValueKind::Int32, "-2"},
+    {'e', {0, 0, 0, 0, 1, 0, 0, 0}, ZarnLibValueKind::Int64, "4294967296"},
+    {'I', {0x48, 0xE8, 1, 0, 0, 0, 0, 0}, ZarnLibValueKind::Int64, "12.5000"},
+    {'i', {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, ZarnLibValueKind::Double, "1.500000000"},
+    {'#', {0x09, 5, 0x12, 0x34}, ZarnLibValueKind::Text, "1.234"},
+    {'#', {0x08, 5, 0x12, 0x34}, ZarnLibValueKind::Text, "0.1234"},
+    {'#', {0x8A, 5, 0x12, 0x34}, ZarnLibValueKind::Text, "-12.34"},
+    {'#', {0x42, 1, 2, 3, 4, 0x56}, ZarnLibValueKind::Text, "56"},
+    {'#', {0xA9, 4, 5, 0x12, 0x34, 0x56, 0x78, 0x90}, ZarnLibValueKind::Text, "-123456789.0"},
+    {'.', {0x49, 0xE1, 0xC4, 0x4C}, ZarnLibValueKind::BrokenDownTime, "2024-03-02 14:05:09"},
     {'y',
      {0xE8, 7, 3, 5, 7, 8, 9, 0, 0, 'U', 'T', 'C', 0, 0, 0},
-     ValueKind::SystemTime,
+     ZarnLibValueKind::SystemTime,
      "2024-03-05 07:08:09"},
-    {'j', {0x00, 9, 4, 1, 42, 0, 0, 0}, ValueKind::Int32, "42"},
-    {'j', {0x05, 9, 1, 8, 4, 1, 5, 0, 0, 0, 0, 0, 0, 0}, ValueKind::Int64, "0.0005"},
-    {'j', {0x00, 9, 8, 0, 5, 0, 0, 0, 0, 0, 0, 0}, ValueKind::Int64, "5"},
+    {'j', {0x00, 9, 4, 1, 42, 0, 0, 0}, ZarnLibValueKind::Int32, "42"},
+    {'j', {0x05, 9, 1, 8, 4, 1, 5, 0, 0, 0, 0, 0, 0, 0}, ZarnLibValueKind::Int64, "0.0005"},
+    {'j', {0x00, 9, 8, 0, 5, 0, 0, 0, 0, 0, 0, 0}, ZarnLibValueKind::Int64, "5"},
     {'j',
      {0x00, 9, 126, 0, 0xE8, 7, 3, 0, 2, 0, 5, 0, 7, 0, 8, 0, 9, 0, 0, 0},
-     ValueKind::SystemTime,
+     ZarnLibValueKind::SystemTime,
      "2024-03-05 07:08:09"},
     {'j',
      {0, 9, 125, 5, 9, 0, 0, 0, 8, 0, 0, 0, 7, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0, 124, 0, 0, 0},
-     ValueKind::BrokenDownTime,
+     ZarnLibValueKind::BrokenDownTime,
      "2024-03-05 07:08:09"},
 };
 

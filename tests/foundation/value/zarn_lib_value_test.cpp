@@ -55,12 +55,12 @@ TEST(ZarnLibValue, ClearKeepsTheTagsAndCopyRetagsTexts) {
   value.Copy(Text("a", ValueSubtype::Bytes));
   EXPECT_TRUE(value.TextEquals("A"));
   value.Clear();
-  EXPECT_EQ(value.Kind(), ValueKind::Text);
+  EXPECT_EQ(value.Kind(), ZarnLibValueKind::Text);
   EXPECT_EQ(value.GetData().data(), nullptr);
   EXPECT_STREQ(value.GetText().data(), "");
 
   value.SetText(static_cast<const char*>(nullptr));
-  EXPECT_EQ(value.Kind(), ValueKind::Null);
+  EXPECT_EQ(value.Kind(), ZarnLibValueKind::Null);
 }
 
 TEST(ZarnLibValue, ConvertsToNumbers) {
@@ -113,7 +113,7 @@ TEST(ZarnLibValue, ConvertsToADateOrStaysAsItWas) {
   };
   for (auto [value, iso] : dates) {
     EXPECT_TRUE(value.ConvertToDate()) << iso;
-    EXPECT_EQ(value.Kind(), ValueKind::SystemTime);
+    EXPECT_EQ(value.Kind(), ZarnLibValueKind::SystemTime);
     EXPECT_FALSE(value.IsTextLike());
     EXPECT_EQ(value.FormatIsoText(), iso);
   }

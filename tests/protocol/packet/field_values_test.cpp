@@ -49,8 +49,8 @@ TEST(FieldValues, WideIntegersKeepTheirSizeAsDoubles) {
 TEST(FieldValues, ConvertToTaggedValues) {
   const auto value = [](const char* field) { return ZarnLibField_GetValue(FieldIn(Wire(field))); };
   EXPECT_EQ(value("'D' 01 ffffff").AsLong(), 0xFFFFFF);
-  EXPECT_EQ(value("'t' 01 00").Kind(), ValueKind::Text);
-  EXPECT_EQ(value("'r' 01 00000000").Kind(), ValueKind::Null);
+  EXPECT_EQ(value("'t' 01 00").Kind(), ZarnLibValueKind::Text);
+  EXPECT_EQ(value("'r' 01 00000000").Kind(), ZarnLibValueKind::Null);
   EXPECT_EQ(value("'I' 01 48e8010000000000").AsDouble(), 12.5);
   EXPECT_EQ(value("'.' 01 49e1c44c").FormatIsoText(), "2024-03-02 14:05:09");
   EXPECT_EQ(value("'.' 01 49e1c44c").Subtype(), ValueSubtype::Date);
@@ -61,7 +61,7 @@ TEST(FieldValues, ConvertToTaggedValues) {
   EXPECT_EQ(walked("'0' 01 07000000").AsLong(), 7);
   EXPECT_EQ(walked("'t' 01 01 'a'").Subtype(), ValueSubtype::None);
   EXPECT_EQ(walked("'r' 01 01000000 'a'").Subtype(), ValueSubtype::RawText);
-  EXPECT_EQ(walked("'#' 08 05 1234").Kind(), ValueKind::Empty);
+  EXPECT_EQ(walked("'#' 08 05 1234").Kind(), ZarnLibValueKind::Empty);
 }
 
 TEST(CompactValues, DecodeWholeOrNotAtAll) {

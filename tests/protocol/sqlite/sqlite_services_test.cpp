@@ -72,7 +72,7 @@ TEST_F(SqliteServicesTest, ACursorBindsAndReadsEveryKindOfValue) {
   ASSERT_FALSE(cursor.IsEof());
 
   EXPECT_EQ(cursor.GetString(0), "it's");
-  EXPECT_EQ(cursor.GetValue(1).Kind(), ValueKind::Text);
+  EXPECT_EQ(cursor.GetValue(1).Kind(), ZarnLibValueKind::Text);
   EXPECT_EQ(cursor.GetInt(2), -7);
   EXPECT_EQ(cursor.GetValue(3).AsDouble(), 1.5);
   EXPECT_EQ(cursor.GetValue(4).AsInt64(), 5'000'000'001);
