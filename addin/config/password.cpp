@@ -3,7 +3,6 @@
 #include "foundation/system/unique_handle.h"
 #include "foundation/text/base64.h"
 #include "foundation/text/code_page.h"
-#include "foundation/text/encodings.h"
 
 // After the Windows headers, which it needs.
 #include <wincrypt.h>

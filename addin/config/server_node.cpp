@@ -1,8 +1,8 @@
 #include "addin/config/server_node.h"
 
 #include "foundation/text/ascii.h"
+#include "foundation/text/base64.h"
 #include "foundation/text/code_page.h"
-#include "foundation/text/encodings.h"
 
 namespace quorvanta {
 namespace {

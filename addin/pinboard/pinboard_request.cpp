@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "addin/excel/xloper_text.h"
-#include "foundation/text/encodings.h"
+#include "foundation/text/url_coding.h"
 
 namespace quorvanta {
 namespace {

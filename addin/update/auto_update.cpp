@@ -10,6 +10,7 @@
 #include "addin/config/settings.h"
 #include "addin/update/addin_folder.h"
 #include "foundation/sync/slim_lock.h"
+#include "foundation/system/clock.h"
 #include "foundation/system/download.h"
 #include "foundation/system/http_connection.h"
 #include "foundation/text/code_page.h"
@@ -33,8 +34,7 @@ constinit SlimLock pass_lock;
 constinit bool swapped = false;  // Guarded by pass_lock.
 
 bool IsTodayIn(int32_t day_mask) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
+  const SYSTEMTIME now = LocalNow();
   return (day_mask & (1 << now.wDayOfWeek)) != 0;
 }
 

@@ -29,4 +29,16 @@ inline DWORD ToTimeout(Milliseconds duration) {
 
 inline void SleepFor(Milliseconds duration) { Sleep(ToTimeout(duration)); }
 
+inline SYSTEMTIME LocalNow() {
+  SYSTEMTIME time;
+  GetLocalTime(&time);
+  return time;
+}
+
+inline SYSTEMTIME UtcNow() {
+  SYSTEMTIME time;
+  GetSystemTime(&time);
+  return time;
+}
+
 }  // namespace quorvanta

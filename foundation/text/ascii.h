@@ -14,7 +14,6 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
-constexpr bool IsSpace(char c) { return kWhiteSpace.find(c) != std::string_view::npos; }
 constexpr char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -65,6 +64,13 @@ constexpr std::string_view TakeField(std::string_view& text, std::string_view se
   const std::string_view field = Before(text, separators);
   text = After(text, separators);
   return field;
+}
+
+// Takes `prefix` off `text`. False when the text does not begin with it.
+constexpr bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
 }
 
 // What a C function would see of the text.

@@ -11,7 +11,27 @@ constexpr std::string_view kCompactAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ346789"
 constexpr int kBitsPerCharacter = 5;
 constexpr int kBitsPerByte = 8;
 
+// Looks at the low five bits only.
+char IdentifierCharacter(uint32_t bits) {
+  return kIdentifierAlphabet[bits % kIdentifierAlphabet.size()];
+}
+
 }  // namespace
+
+std::string UniqueId_Base32Encode(ByteSpan bytes) {
+  std::string text;
+  uint32_t bits = 0;
+  int bit_count = 0;
+  for (const uint8_t byte : bytes) {
+    bits = bits << kBitsPerByte | byte;
+    for (bit_count += kBitsPerByte; bit_count >= kBitsPerCharacter;) {
+      bit_count -= kBitsPerCharacter;
+      text += IdentifierCharacter(bits >> bit_count);
+    }
+  }
+  if (bit_count > 0) text += IdentifierCharacter(bits << (kBitsPerCharacter - bit_count));
+  return text;
+}
 
 std::string DecodeIdentifierText(std::string_view text) {
   std::string bytes;

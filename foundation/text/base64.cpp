@@ -3,14 +3,26 @@
 #include <algorithm>
 #include <optional>
 
-#include "foundation/text/encodings.h"
-
 namespace quorvanta {
 namespace {
 
+constexpr std::string_view kStandardAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::string_view kUrlSafeAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr size_t kGroupLength = std::tuple_size_v<Base64::Quad>;
+constexpr size_t kGroupBytes = std::tuple_size_v<Base64::Triple>;
+
+// One to three bytes as four characters of six bits each.
+void AppendBase64Group(std::string_view group, std::string& out) {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < kGroupBytes; ++i) {
+    bits = bits << 8 | (i < group.size() ? static_cast<uint8_t>(group[i]) : 0);
+  }
+  for (size_t i = 0; i < kGroupLength; ++i) {
+    out += i <= group.size() ? kStandardAlphabet[bits >> 6 * (kGroupLength - 1 - i) & 0x3F] : '=';
+  }
+}
 
 // Nothing for padding, which a group that ends early is taken to have.
 std::optional<uint8_t> DigitAt(std::string_view group, size_t index, std::string_view digits) {
@@ -22,9 +34,18 @@ std::optional<uint8_t> DigitAt(std::string_view group, size_t index, std::string
 
 }  // namespace
 
+std::string Base64Encoded(std::string_view bytes) {
+  std::string encoded;
+  encoded.reserve((bytes.size() / kGroupBytes + 1) * kGroupLength);
+  for (size_t at = 0; at < bytes.size(); at += kGroupBytes) {
+    AppendBase64Group(bytes.substr(at, kGroupBytes), encoded);
+  }
+  return encoded;
+}
+
 std::vector<uint8_t> Base64::Decode(Alphabet alphabet, std::string_view text) {
   const std::string_view digits =
-      alphabet == Alphabet::UrlSafe ? kUrlSafeAlphabet : kBase64Alphabet;
+      alphabet == Alphabet::UrlSafe ? kUrlSafeAlphabet : kStandardAlphabet;
   std::vector<uint8_t> bytes;
   // A lone last character is less than a byte.
   for (size_t at = 0; at + 1 < text.size(); at += kGroupLength) {

@@ -8,6 +8,9 @@
 
 namespace quorvanta {
 
+// In the standard alphabet of RFC 4648, padded, on one line.
+std::string Base64Encoded(std::string_view bytes);
+
 // Reads the two alphabets of RFC 4648, padded or not. It refuses nothing: the top bit of a
 // character is ignored, and a character outside the alphabet counts as padding.
 class Base64 {

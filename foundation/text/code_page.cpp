@@ -1,10 +1,9 @@
 #include "foundation/text/code_page.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "foundation/system/win32.h"
+#include "foundation/text/utf8.h"
 
 namespace quorvanta {
 namespace {
@@ -42,21 +41,12 @@ std::wstring Utf8ToWide(std::string_view utf8) { return Decode(CP_UTF8, utf8); }
 
 std::string WideToUtf8(std::wstring_view wide) { return Encode(CP_UTF8, wide); }
 
-bool IsUtf8(std::string_view bytes) {
-  return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                              static_cast<int>(bytes.size()), nullptr, 0) > 0;
-}
-
 std::wstring WidenUtf8OrBytes(std::string_view bytes) {
-  if (IsUtf8(bytes)) return Utf8ToWide(bytes);
   std::wstring wide;
   while (!bytes.empty()) {
-    // A lead byte begins with as many ones as its sequence has bytes.
-    const size_t announced = std::countl_one(static_cast<uint8_t>(bytes.front()));
-    const bool is_sequence = announced > 1 && IsUtf8(bytes.substr(0, announced));
-    const std::string_view taken = bytes.substr(0, is_sequence ? announced : 1);
-    wide += is_sequence ? Utf8ToWide(taken) : WidenBytes(taken);
-    bytes.remove_prefix(taken.size());
+    const std::string_view good = WellFormedUtf8Prefix(bytes);
+    bytes.remove_prefix(good.size());
+    wide += good.empty() ? WidenBytes(TakeUtf8Sequence(bytes).bytes) : Utf8ToWide(good);
   }
   return wide;
 }

@@ -16,8 +16,6 @@ std::string WideToAnsi(std::wstring_view wide);
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 
-bool IsUtf8(std::string_view bytes);
-
 // Decodes each well-formed UTF-8 sequence, and widens every other byte as WidenBytes does.
 std::wstring WidenUtf8OrBytes(std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
 
 namespace quorvanta {
@@ -61,7 +62,7 @@ class DocumentBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
 bool ParseJson(std::string_view text, JsonDocument& document) {
   // Windows editors put it in front of a file that was changed by hand.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  TakePrefix(text, kByteOrderMark);
 
   bool parsed = false;
   auto read = [&](JsonDocument& target) {

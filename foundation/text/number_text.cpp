@@ -40,8 +40,4 @@ double LeadingDouble(std::string_view text) {
   return std::isfinite(number) ? number : 0;
 }
 
-int32_t TruncatedInt(double number) {
-  return static_cast<int32_t>(std::clamp<double>(number, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace quorvanta

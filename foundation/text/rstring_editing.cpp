@@ -5,11 +5,12 @@
 #include "foundation/system/file.h"
 #include "foundation/system/scope_exit.h"
 #include "foundation/text/ascii.h"
+#include "foundation/text/base64.h"
 #include "foundation/text/code_page.h"
-#include "foundation/text/encodings.h"
 #include "foundation/text/rstring.h"
 #include "foundation/text/string_printf.h"
 #include "foundation/text/unicode.h"
+#include "foundation/text/url_coding.h"
 
 namespace quorvanta {
 namespace {

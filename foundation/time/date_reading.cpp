@@ -38,12 +38,6 @@ std::optional<SYSTEMTIME> TimeFrom(const TypedDate& date, const TypedClock& cloc
   return fits ? std::optional(time) : std::nullopt;
 }
 
-bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) return false;
-  text.remove_prefix(prefix.size());
-  return true;
-}
-
 std::string_view TakeDigits(std::string_view& text) {
   const std::string_view digits(text.begin(), std::ranges::find_if_not(text, IsDigit));
   text.remove_prefix(digits.size());

@@ -26,10 +26,8 @@ struct TypedClock {
 std::optional<SYSTEMTIME> TimeFrom(const TypedDate& date, const TypedClock& clock = {});
 
 // Each of these takes what it reads off the front of `text`.
-bool TakePrefix(std::string_view& text, std::string_view prefix);
 std::string_view TakeDigits(std::string_view& text);
-// At most `limit` numbers with `separator` between them. Each may have white space and a sign
-// first.
+// At most `limit` numbers with `separator` between them. White space and signs are allowed.
 std::vector<int> TakeNumbers(std::string_view& text, std::string_view separator, size_t limit);
 
 // "h:m:s", or as much of it as is there.

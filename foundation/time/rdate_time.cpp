@@ -31,18 +31,6 @@ constexpr int kLastFormattedYear = 4400;
 constexpr int kLeapSecondReads = 6;
 constexpr Milliseconds kLeapSecondPause{400};
 
-SYSTEMTIME LocalNow() {
-  SYSTEMTIME time;
-  GetLocalTime(&time);
-  return time;
-}
-
-SYSTEMTIME UtcNow() {
-  SYSTEMTIME time;
-  GetSystemTime(&time);
-  return time;
-}
-
 SYSTEMTIME TimeFor(RDateTime::Mode mode) {
   switch (mode) {
     case RDateTime::Mode::Now:

@@ -10,8 +10,7 @@ namespace quorvanta {
 // A calendar date and a time of day, local or UTC as whatever set it. A plain value that belongs to
 // one thread. It holds its fields as it was given them, so it can name a day that does not exist.
 //
-// The "number form" of a time is the double yyyymmdd.hhmmss, with milliseconds as three more
-// digits.
+// A time's "number form" is the double yyyymmdd.hhmmss, with three more digits of milliseconds.
 class RDateTime {
  public:
   enum class Mode {

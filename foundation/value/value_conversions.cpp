@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "foundation/system/clock.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 #include "foundation/time/calendar.h"
@@ -18,15 +19,6 @@ namespace {
 
 // No OLE date comes near it, so a double above is a yyyymmdd.hhmmss number.
 constexpr double kNumberFormThreshold = 19'000'000;
-
-// A number out of range gives the nearest one in range.
-template <typename Integer>
-Integer Truncated(double number) {
-  using Limits = std::numeric_limits<Integer>;
-  if (number >= static_cast<double>(Limits::max())) return Limits::max();
-  if (number <= static_cast<double>(Limits::min())) return Limits::min();
-  return std::isnan(number) ? 0 : static_cast<Integer>(number);
-}
 
 // The start of a text, read as an optional minus sign and digits.
 struct DigitRun {
@@ -100,9 +92,9 @@ Integer ZarnLibValue::AsInteger() const {
   if (HoldsInteger()) return static_cast<Integer>(data_.integer);
   if (kind_ == ZarnLibValueKind::Double) {
     const double half = subtype_ == ValueSubtype::Money ? 0 : std::copysign(0.5, data_.real);
-    return Truncated<Integer>(data_.real + half);
+    return TruncatedInt<Integer>(data_.real + half);
   }
-  if (HoldsTime()) return Truncated<Integer>(AsDouble());
+  if (HoldsTime()) return TruncatedInt<Integer>(AsDouble());
 
   if (kind_ == ZarnLibValueKind::Blob) return static_cast<Integer>(RoundedNumberOf(GetText()));
   if (HoldsBytes() && subtype_ == ValueSubtype::None) {
@@ -146,9 +138,7 @@ void ZarnLibValue::SetSystemTime(const SYSTEMTIME& time) {
 void ZarnLibValue::SetDateTime(const RDateTime& time) { SetSystemTime(time.GetSystemTime()); }
 
 void ZarnLibValue::SetSystemTimeNow() {
-  SYSTEMTIME now;
-  GetSystemTime(&now);
-  SetSystemTime(now);
+  SetSystemTime(UtcNow());
   subtype_ = ValueSubtype::UtcNow;
 }
 

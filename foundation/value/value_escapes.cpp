@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/text/string_printf.h"
+#include "foundation/text/utf8.h"
 #include "foundation/value/zarn_lib_value.h"
 
 namespace quorvanta {
@@ -15,49 +16,6 @@ constexpr uint8_t kFirstBeyondAscii = 0x80;
 
 constexpr bool IsPrintableAscii(uint8_t byte) {
   return byte >= kFirstPrintable && byte < kFirstBeyondAscii;
-}
-
-struct ByteRange {
-  uint8_t first;
-  uint8_t last;
-
-  constexpr bool Holds(uint8_t byte) const { return byte >= first && byte <= last; }
-};
-
-constexpr ByteRange kContinuation{0x80, 0xBF};
-
-// The well-formed sequences of more than one byte (the Unicode Standard, table 3-7).
-constexpr struct {
-  ByteRange lead;
-  ByteRange second;
-  size_t length;
-} kUtf8Forms[] = {
-    {{0xC2, 0xDF}, kContinuation, 2}, {{0xE0, 0xE0}, {0xA0, 0xBF}, 3},
-    {{0xE1, 0xEC}, kContinuation, 3}, {{0xED, 0xED}, {0x80, 0x9F}, 3},
-    {{0xEE, 0xEF}, kContinuation, 3}, {{0xF0, 0xF0}, {0x90, 0xBF}, 4},
-    {{0xF1, 0xF3}, kContinuation, 4}, {{0xF4, 0xF4}, {0x80, 0x8F}, 4},
-};
-
-struct Utf8Sequence {
-  ByteSpan bytes;  // Of one that is not well formed: those in front of the byte that broke it.
-  bool well_formed;
-};
-
-// Takes at least one byte off `bytes`, which must not be empty.
-Utf8Sequence TakeSequence(ByteSpan& bytes) {
-  size_t length = 1;
-  bool well_formed = bytes[0] < kFirstBeyondAscii;
-  for (const auto& form : kUtf8Forms) {
-    if (!form.lead.Holds(bytes[0])) continue;
-    while (length < std::min(form.length, bytes.size()) &&
-           (length == 1 ? form.second : kContinuation).Holds(bytes[length])) {
-      ++length;
-    }
-    well_formed = length == form.length;
-  }
-  const Utf8Sequence sequence{bytes.first(length), well_formed};
-  bytes = bytes.subspan(length);
-  return sequence;
 }
 
 void AppendUnchanged(std::string& out, uint8_t byte) { out += static_cast<char>(byte); }
@@ -116,13 +74,12 @@ std::string QuoteJson(std::string_view text) {
     return IsPrintableAscii(byte) && byte != '"' && byte != '\\';
   };
   std::string out = "\"";
-  ByteSpan rest = AsBytes(text);
-  if (std::ranges::all_of(rest, is_plain)) return out.append(text) + '"';
+  if (std::ranges::all_of(text, is_plain)) return out.append(text) + '"';
 
-  while (!rest.empty()) {
-    const Utf8Sequence sequence = TakeSequence(rest);
+  while (!text.empty()) {
+    const Utf8Sequence sequence = TakeUtf8Sequence(text);
     if (sequence.well_formed && sequence.bytes.size() > 1) {
-      out += AsText(sequence.bytes);
+      out += sequence.bytes;
     } else {
       for (const uint8_t byte : sequence.bytes) AppendJsonByte(out, byte);
     }
@@ -158,13 +115,9 @@ ZarnLibValue ZarnLibValue::JsonEncode() const {
 }
 
 bool ZarnLibValue::IsValidUtf8(size_t* first_bad_byte) const {
-  for (ByteSpan rest = GetData(); !rest.empty();) {
-    const size_t offset = size_ - rest.size();
-    if (TakeSequence(rest).well_formed) continue;
-    if (first_bad_byte) *first_bad_byte = offset;
-    return false;
-  }
-  return true;
+  const size_t good_bytes = WellFormedUtf8Prefix(GetText()).size();
+  if (good_bytes < size_ && first_bad_byte) *first_bad_byte = good_bytes;
+  return good_bytes == size_;
 }
 
 }  // namespace quorvanta

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/system/clock.h"
 #include "foundation/system/mac_address.h"
 #include "foundation/text/ascii.h"
 #include "foundation/value/system_time.h"
@@ -117,11 +118,7 @@ uint32_t ZarnLibClient::AddDate(FieldId id, const SYSTEMTIME& local_time) {
   return packed;
 }
 
-void ZarnLibClient::AddDateNow(FieldId id) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  AddDate(id, now);
-}
+void ZarnLibClient::AddDateNow(FieldId id) { AddDate(id, LocalNow()); }
 
 void ZarnLibClient::AddDateTime(FieldId id, const SYSTEMTIME& utc_time) {
   WriteField(FieldType::DateTime, id, {}, UtcTimeField(utc_time));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/system/clock.h"
 #include "foundation/system/slot_table.h"
 #include "protocol/diagnostics/flow_error.h"
 
@@ -29,7 +30,7 @@ RSDebugFrame::RSDebugFrame(std::string_view tag, std::string_view name, const ch
     : function_text_(function_text) {
   tag.copy(tag_.data(), tag_.size());
   name.copy(name_.data(), name_.size() - 1);
-  GetLocalTime(&created_);
+  created_ = LocalNow();
   FrameChain& chain = ChainOfThisThread();
   next_ = chain.newest;
   chain.newest = this;

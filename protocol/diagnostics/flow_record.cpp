@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "foundation/sync/slim_lock.h"
+#include "foundation/system/clock.h"
 #include "foundation/system/immortal.h"
 
 namespace quorvanta {
@@ -22,7 +23,7 @@ FlowRecord& FindOrMake(uint32_t flow_id, int32_t code, FlowErrorType type) {
   FlowRecord& record = entry->second;
   if (is_new) {
     record = {.flow_id = flow_id, .code = code, .type = type};
-    GetLocalTime(&record.first);
+    record.first = LocalNow();
     record.last = record.first;
   }
   return record;
@@ -43,7 +44,7 @@ FlowRecord CountFlowError(uint32_t flow_id, int32_t code, FlowErrorType type,
   FlowRecord& record = FindOrMake(flow_id, type == FlowErrorType::AnyCode ? 0 : code, type);
   record.last_thread = GetCurrentThreadId();
   ++record.count;
-  GetLocalTime(&record.last);
+  record.last = LocalNow();
   if (record.text.empty() && text.size() <= kLongestText) {
     record.text = text;
     std::ranges::replace_if(record.text, BreaksLogLine, '.');

@@ -4,7 +4,7 @@
 
 #include "foundation/system/immortal.h"
 #include "foundation/system/unique_handle.h"
-#include "protocol/diagnostics/unique_id.h"
+#include "foundation/text/base32.h"
 
 namespace quorvanta {
 namespace {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "foundation/system/clock.h"
 #include "foundation/system/mac_address.h"
 #include "foundation/system/random.h"
 #include "foundation/text/ascii.h"
@@ -15,7 +16,6 @@ namespace {
 
 using HostPart = decltype(UniqueIdParts::host);
 
-constexpr int kCharacterBits = 5;
 constexpr uint8_t kRecordMarker = 'Q';
 
 constexpr uint8_t ByteOf(uint32_t word, int index) {
@@ -91,26 +91,8 @@ UniqueIdRecord UniqueIdParts::ToRecord() const {
   // clang-format on
 }
 
-std::string UniqueId_Base32Encode(ByteSpan bytes) {
-  std::string text;
-  uint32_t bits = 0;
-  int unwritten = 0;
-  for (const uint8_t byte : bytes) {
-    bits = bits << 8 | byte;
-    for (unwritten += 8; unwritten >= kCharacterBits;) {
-      unwritten -= kCharacterBits;
-      text += kIdentifierAlphabet[(bits >> unwritten) % kIdentifierAlphabet.size()];
-    }
-  }
-  if (unwritten > 0)
-    text +=
-        kIdentifierAlphabet[(bits << (kCharacterBits - unwritten)) % kIdentifierAlphabet.size()];
-  return text;
-}
-
 UniqueIdRecord UniqueId_Fill() {
-  SYSTEMTIME utc;
-  GetSystemTime(&utc);
+  const SYSTEMTIME utc = UtcNow();
   static const HostPart host =
       ParseMacAddress(RSGeneral_GetMacAddress()).value_or(InventHostPart(utc));
   static std::atomic<uint32_t> counter = CounterSeed();

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/containers/byte_reader.h"
 #include "foundation/system/win32.h"
 
 namespace quorvanta {
@@ -26,9 +25,6 @@ struct UniqueIdParts {
 
   UniqueIdRecord ToRecord() const;
 };
-
-// Five bits a character, the highest first, in the alphabet of identifiers and without padding.
-std::string UniqueId_Base32Encode(ByteSpan bytes);
 
 // A fresh record: the time, this computer, this thread and the next value of a counter.
 UniqueIdRecord UniqueId_Fill();

@@ -1,6 +1,6 @@
 #include "protocol/packet/field_text.h"
 
-#include "foundation/text/encodings.h"
+#include "foundation/text/base64.h"
 #include "foundation/text/string_printf.h"
 #include "foundation/value/wire_fields.h"
 #include "protocol/packet/field_values.h"

@@ -1,8 +1,7 @@
 #include "protocol/packet/field_values.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
@@ -23,12 +22,6 @@ int32_t SmallIntegerIn(const ZarnField& field) {
   int32_t number = 0;
   std::memcpy(&number, field.data.data(), std::min(field.data.size(), sizeof number));
   return number;
-}
-
-int32_t Truncated(double number) {
-  using Limits = std::numeric_limits<int32_t>;
-  if (std::isnan(number)) return 0;
-  return static_cast<int32_t>(std::clamp<double>(number, Limits::min(), Limits::max()));
 }
 
 // Here neither white space nor a plus sign may come first.
@@ -73,7 +66,7 @@ int32_t ZarnLibField_GetLong(const ZarnField& field) {
     case FieldType::Byte:
       return NumberIn<uint8_t>(field);
     case FieldType::Double:
-      return Truncated(NumberIn<double>(field));
+      return TruncatedInt(NumberIn<double>(field));
     case FieldType::Text:
       return IntegerOfText(AsText(field.data));
     case FieldType::Group:

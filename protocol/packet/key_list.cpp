@@ -10,10 +10,10 @@
 namespace quorvanta {
 namespace {
 
-constexpr char kListMark = 'b';
-constexpr char kPlainMark = '$';
-constexpr char kZerosMark = '*';
-constexpr char kEndMark = '|';
+constexpr char kListMark[] = "b";
+constexpr char kPlainMark[] = "$";
+constexpr char kZerosMark[] = "*";
+constexpr char kEndMark[] = "|";
 
 // Each stands for its position. None of them can begin an id.
 constexpr std::string_view kValueDigits = "GHIJKLMNOPABCDEF";
@@ -50,12 +50,6 @@ std::string_view Take(std::string_view& text, size_t most) {
   return taken;
 }
 
-bool Skip(std::string_view& text, char mark) {
-  if (!text.starts_with(mark)) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
 uint32_t TakeId(std::string_view& text) {
   const std::string_view digits = Take(text, kIdLength);
   uint32_t id = 0;
@@ -84,8 +78,8 @@ int64_t TakeHex(std::string_view& text) {
 }
 
 std::optional<int64_t> TakeValue(std::string_view& text) {
-  if (Skip(text, kZerosMark)) return TakeWithZeros(text);
-  if (Skip(text, kPlainMark)) return LeadingInt64(TakeDecimal(text));
+  if (TakePrefix(text, kZerosMark)) return TakeWithZeros(text);
+  if (TakePrefix(text, kPlainMark)) return LeadingInt64(TakeDecimal(text));
   return TakeHex(text);
 }
 
@@ -94,14 +88,14 @@ std::optional<int64_t> TakeValue(std::string_view& text) {
 void ZarnLibKeyList::Parse(std::string_view text) {
   entries_.clear();
   text = BeforeNul(text);
-  if (!Skip(text, kListMark)) return;
+  if (!TakePrefix(text, kListMark)) return;
   while (!text.empty() && entries_.size() < kMostEntries) {
     Entry& entry = Reserve();
     entry.id = TakeId(text);
     const std::optional<int64_t> value = TakeValue(text);
     if (!value) return;
     entry.value = *value;
-    Skip(text, kEndMark);
+    TakePrefix(text, kEndMark);
   }
 }
 

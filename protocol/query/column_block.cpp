@@ -1,5 +1,6 @@
 #include "protocol/query/column_block.h"
 
+#include "foundation/text/ascii.h"
 #include "protocol/packet/field_values.h"
 
 namespace quorvanta {
@@ -21,8 +22,7 @@ ByteSpan DataOf(ZarnPacket packet, FieldId id) {
 void ZarnLibClientDATC::Load(ZarnPacket packet, Attach how) {
   packet_ = how == Attach::Copy ? AsBytes(copy_.assign(AsText(packet))) : packet;
   values_ = DataOf(packet_, kValuesField);
-  name_ = AsText(DataOf(packet_, kNameField)).substr(0, kLongestName);
-  name_ = name_.substr(0, name_.find('\0'));
+  name_ = BeforeNul(AsText(DataOf(packet_, kNameField))).substr(0, kLongestName);
   Rewind();
 }
 

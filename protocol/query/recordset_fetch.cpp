@@ -112,24 +112,16 @@ void ZarnLibRecordset::BeginRequest(std::string_view verb) {
   client_.BeginPacket(verb);
 }
 
-void ZarnLibRecordset::AddIfSet(FieldId id, int32_t value) {
-  if (value != 0) client_.AddLong(id, value);
-}
-
-void ZarnLibRecordset::AddIfSet(FieldId id, std::string_view text) {
-  if (!text.empty()) client_.AddString(id, text);
-}
-
 void ZarnLibRecordset::WriteSqlRequest() {
   BeginRequest("SQL1");
   client_.AddString(kSqlField, query_);
   if (settings_.row_limit > 0) client_.AddLong(kRowLimitField, settings_.row_limit);
-  AddIfSet(kOption16Field, settings_.option_16);
-  AddIfSet(kOption18Field, settings_.option_18);
-  AddIfSet(kOption23Field, settings_.option_23);
+  AddIfSet(client_, kOption16Field, settings_.option_16);
+  AddIfSet(client_, kOption18Field, settings_.option_18);
+  AddIfSet(client_, kOption23Field, settings_.option_23);
   if (mode_ == RecordsetMode::SqlWithOption24) client_.AddLong(kOption24Field, kOption24Value);
-  AddIfSet(kTableField, settings_.table_text);
-  AddIfSet(kOption46Field, settings_.option_46);
+  AddIfSet(client_, kTableField, settings_.table_text);
+  AddIfSet(client_, kOption46Field, settings_.option_46);
   for (const QueryParameter& parameter : settings_.parameters) {
     std::visit(ParameterWriter{client_}, parameter);
   }

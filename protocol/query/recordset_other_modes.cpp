@@ -22,7 +22,7 @@ FetchFailure ZarnLibRecordset::FetchTable() {
   BeginRequest("SQL1");
   client_.AddString(kSql, "select * from qz." + query_);
   client_.AddLong(kRowLimit, settings_.row_limit);
-  AddIfSet(kOption16, settings_.option_16);
+  AddIfSet(client_, kOption16, settings_.option_16);
   return Send(nullptr);
 }
 
@@ -32,11 +32,11 @@ FetchFailure ZarnLibRecordset::FetchBucket() {
   BeginRequest("BUCK");
   client_.AddString(kName, query_);
   client_.AddLong(kRowLimit, settings_.row_limit);
-  AddIfSet(kOption23, settings_.option_23);
+  AddIfSet(client_, kOption23, settings_.option_23);
   WriteSteps(settings_, client_);
   for (const std::string& name : settings_.names_7) client_.AddString(kNames7, name);
   for (const std::string& name : settings_.names_9) client_.AddString(kNames9, name);
-  AddIfSet(kOption12, settings_.option_12);
+  AddIfSet(client_, kOption12, settings_.option_12);
   return Send(&settings_.options);
 }
 
@@ -44,7 +44,7 @@ FetchFailure ZarnLibRecordset::FetchSteps() {
   enum : FieldId { kOption10 = 10, kText = 20 };
   constexpr int32_t kOption10Value = 4;
   BeginRequest("STEM");
-  AddIfSet(kText, query_);
+  AddIfSet(client_, kText, query_);
   client_.AddLong(kOption10, kOption10Value);
   WriteSteps(settings_, client_);
   return Send(&settings_.options);

@@ -105,8 +105,6 @@ class ZarnLibRecordset {
 
   FetchFailure FetchSql();
   void BeginRequest(std::string_view verb);
-  void AddIfSet(FieldId id, int32_t value);
-  void AddIfSet(FieldId id, std::string_view text);
   void WriteSqlRequest();
   FetchFailure Send(const ZarnLibTransactOptions* options);
   FetchFailure CollectBlocks();

@@ -2,7 +2,7 @@
 
 #include "addin/config/json_readers.h"
 #include "foundation/system/file.h"
-#include "foundation/text/encodings.h"
+#include "foundation/text/base64.h"
 #include "tests/e2e/pinboard_fixture.h"
 #include "tests/support/child_program.h"
 

@@ -1,6 +1,6 @@
 // From the worksheet function to the nodes: choosing the server, the GET and the failover.
 
-#include "foundation/text/encodings.h"
+#include "foundation/text/base64.h"
 #include "tests/e2e/pinboard_fixture.h"
 #include "tests/support/sample_shop.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/system/environment.h"
 #include "foundation/system/unique_handle.h"
 #include "foundation/text/ascii.h"
-#include "foundation/text/code_page.h"
+#include "foundation/text/utf8.h"
 #include "tests/support/wire_bytes.h"
 
 namespace quorvanta::test {

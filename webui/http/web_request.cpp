@@ -1,8 +1,8 @@
 #include "webui/http/web_request.h"
 
 #include "foundation/text/ascii.h"
-#include "foundation/text/encodings.h"
 #include "foundation/text/number_text.h"
+#include "foundation/text/url_coding.h"
 
 namespace quorvanta {
 namespace {

@@ -1,5 +1,6 @@
 #include "protocol/transport/host/host_trace.h"
 
+#include "foundation/system/clock.h"
 #include "foundation/text/string_printf.h"
 #include "protocol/packet/packet_text.h"
 
@@ -42,8 +43,7 @@ void HostTrace::Dump(std::string_view heading, ByteSpan bytes) {
 }
 
 void HostTrace::DumpWithTime(std::string_view heading, ByteSpan bytes) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
+  const SYSTEMTIME now = LocalNow();
   Dump(StringPrintf("\nTime:%02d:%02d:%02d ", now.wHour, now.wMinute, now.wSecond).append(heading),
        bytes);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "foundation/system/clock.h"
 #include "protocol/transport/mail/vek_smtp.h"
 
 namespace quorvanta {
@@ -19,8 +20,7 @@ bool IsSafeAddress(std::string_view address) {
 }
 
 std::string DateText() {
-  SYSTEMTIME now;
-  GetSystemTime(&now);
+  const SYSTEMTIME now = UtcNow();
   std::array<char, 128> date{}, time{};
   GetDateFormatA(LOCALE_SYSTEM_DEFAULT, 0, &now, "ddd',' dd MMM yyyy", date.data(), date.size());
   GetTimeFormatA(LOCALE_SYSTEM_DEFAULT, TIME_FORCE24HOURFORMAT, &now, "HH':'mm':'ss tt",

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "foundation/system/file.h"
-#include "foundation/text/code_page.h"
 #include "foundation/text/fields.h"
 #include "foundation/text/number_text.h"
+#include "foundation/text/utf8.h"
 
 namespace quorvanta {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "foundation/system/file.h"
 #include "foundation/system/stream.h"
-#include "foundation/text/code_page.h"
 #include "foundation/text/json.h"
 #include "foundation/text/string_printf.h"
+#include "foundation/text/utf8.h"
 #include "protocol/client/zarn_lib_client.h"
 #include "tests/support/wire_bytes.h"
 

@@ -1,16 +1,10 @@
-// The ways in which bytes travel as text.
+// Bytes as they travel in a URL.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace quorvanta {
-
-inline constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// RFC 4648, padded, on one line.
-std::string Base64Encoded(std::string_view bytes);
 
 // Appends the text as a value in a query: all but letters, digits and "-_.~" becomes like "%2f".
 void Url_PercentEncode(std::string& out, std::string_view text);

@@ -1,4 +1,4 @@
-#include "foundation/text/encodings.h"
+#include "foundation/text/url_coding.h"
 
 #include <charconv>
 #include <cstdint>
@@ -10,20 +10,7 @@
 namespace quorvanta {
 namespace {
 
-constexpr size_t kGroupBytes = 3;
-constexpr size_t kGroupDigits = 4;
 constexpr size_t kEscapeDigits = 2;
-
-// One to three bytes as four characters of six bits each.
-void AppendBase64Group(std::string_view group, std::string& out) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < kGroupBytes; ++i) {
-    bits = bits << 8 | (i < group.size() ? static_cast<uint8_t>(group[i]) : 0);
-  }
-  for (size_t i = 0; i < kGroupDigits; ++i) {
-    out += i <= group.size() ? kBase64Alphabet[bits >> 6 * (kGroupDigits - 1 - i) & 0x3F] : '=';
-  }
-}
 
 std::optional<char> HexByte(std::string_view digits) {
   const char* const end = digits.data() + digits.size();
@@ -46,15 +33,6 @@ char TakeEscape(std::string_view& rest) {
 }
 
 }  // namespace
-
-std::string Base64Encoded(std::string_view bytes) {
-  std::string encoded;
-  encoded.reserve((bytes.size() / kGroupBytes + 1) * kGroupDigits);
-  for (size_t at = 0; at < bytes.size(); at += kGroupBytes) {
-    AppendBase64Group(bytes.substr(at, kGroupBytes), encoded);
-  }
-  return encoded;
-}
 
 void Url_PercentEncode(std::string& out, std::string_view text) {
   constexpr std::string_view kUnreservedMarks = "-_.~";
