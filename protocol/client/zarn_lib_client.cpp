@@ -1,7 +1,10 @@
 #include "protocol/client/zarn_lib_client.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
+
+#include "protocol/diagnostics/guarded_memmove.h"
 
 namespace quorvanta {
 
@@ -13,6 +16,10 @@ void ZarnLibClient::Reset() {
 
 void ZarnLibClient::AttachTxBuffer(ZarnPacket packet, Attach how) {
   if (how == Attach::Copy) {
+    if (!RSGuardedMemmove_Check("ZarnLibClient::AttachTxBuffer", GetTxBuffer().data(),
+                                packet.data(), std::ssize(packet))) {
+      throw std::length_error("Packet too large");
+    }
     // Copied first, because the packet may lie in the reply.
     request_.Assign(packet);
     if (!packet.empty()) ForgetReply();

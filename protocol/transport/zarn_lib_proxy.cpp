@@ -1,5 +1,6 @@
 #include "protocol/transport/zarn_lib_proxy.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "foundation/text/code_page.h"
@@ -36,6 +37,7 @@ int ZarnLibProxy::Transact(ZarnLibClient& client, ZarnLibRequestResult* result,
   if (kind != ProxyKind::HttpPost) return 0;
 
   HttpResponse response = Post(*this, client.GetTxBuffer(), result != nullptr);
+  if (!response.complete) std::printf("Error %d has occurred.\n", static_cast<int>(GetLastError()));
   if (result) {
     result->http_status = response.status;
     if (response.status != 0) result->response_headers = std::move(response.raw_headers);
