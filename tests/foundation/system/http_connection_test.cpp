@@ -1,8 +1,11 @@
 #include "foundation/system/http_connection.h"
 
 #include <gmock/gmock.h>
+#include <winhttp.h>
 
+#include "foundation/system/module.h"
 #include "foundation/text/code_page.h"
+#include "tests/support/addin_imports.h"
 #include "tests/support/data_server.h"
 #include "tests/support/sample_shop.h"
 #include "tests/support/waiting.h"
@@ -41,6 +44,31 @@ TEST(HttpConnection, ChecksTheCertificate) {
   EXPECT_THAT(ConnectTo(trusted).Exchange(request).body, HasSubstr("p1=a b"));
   EXPECT_EQ(ConnectTo(impostor).Exchange(request).status, 0);
   EXPECT_EQ(impostor.RequestCount(), 0);
+}
+
+DWORD request_flags = 0;
+
+HINTERNET WINAPI RefusingOpenRequest(HINTERNET, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR*,
+                                     DWORD flags) {
+  request_flags = flags;
+  return nullptr;
+}
+
+// No test may listen on the usual ports, so this one looks at what the system is asked for.
+TEST(HttpConnection, Port443MeansTlsWhateverTheScheme) {
+  const struct {
+    uint16_t port;
+    bool https;
+    bool tls;
+  } cases[] = {{443, false, true}, {0, true, true}, {0, false, false}, {8443, false, false}};
+
+  RedirectImport(ThisModule(), L"winhttp.dll", "WinHttpOpenRequest",
+                 reinterpret_cast<void*>(RefusingOpenRequest));
+  for (const auto& [port, https, tls] : cases) {
+    request_flags = ~DWORD{0};
+    HttpConnection::Open({}, {L"127.0.0.1", port, https}).value().Exchange({});
+    EXPECT_EQ(request_flags, tls ? WINHTTP_FLAG_SECURE : 0u) << port;
+  }
 }
 
 TEST(HttpConnection, TellsAWholeBodyFromABrokenOne) {

@@ -4,6 +4,11 @@
 
 #include "foundation/system/file.h"
 #include "foundation/system/mac_address.h"
+#include "foundation/system/module.h"
+#include "tests/support/addin_imports.h"
+
+// Needs the Windows headers in front of it.
+#include <iphlpapi.h>
 
 namespace quorvanta {
 namespace {
@@ -41,6 +46,20 @@ TEST(MacAddress, OfThisComputerIsWellFormed) {
   const std::string address = RSGeneral_GetMacAddress();
   if (address.empty()) GTEST_SKIP() << "This computer has no network adapter.";
   EXPECT_THAT(address, testing::MatchesRegex("\\w\\w-\\w\\w-\\w\\w-\\w\\w-\\w\\w-\\w\\w"));
+}
+
+ULONG WINAPI ThreeAdapters(ULONG, ULONG, void*, IP_ADAPTER_ADDRESSES* list, ULONG*) {
+  list[0] = {
+      .Next = &list[1], .PhysicalAddress = {1, 2, 3, 4, 5, 6, 7, 8}, .PhysicalAddressLength = 8};
+  list[1] = {.Next = &list[2], .PhysicalAddress = {0, 2, 3, 4, 5, 6}, .PhysicalAddressLength = 6};
+  list[2] = {.PhysicalAddress = {0xAC, 0xDE, 0x48, 0, 0x11, 0x22}, .PhysicalAddressLength = 6};
+  return ERROR_SUCCESS;
+}
+
+TEST(MacAddress, IsTheFirstOfSixBytesThatDoesNotBeginWithZero) {
+  test::RedirectImport(ThisModule(), L"iphlpapi.dll", "GetAdaptersAddresses",
+                       reinterpret_cast<void*>(ThreeAdapters));
+  EXPECT_EQ(RSGeneral_GetMacAddress(), "AC-DE-48-00-11-22");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "foundation/system/file.h"
+#include "foundation/text/code_page.h"
 #include "foundation/text/fields.h"
 #include "foundation/text/number_text.h"
 #include "foundation/text/utf8.h"
@@ -79,6 +80,7 @@ TEST(Unicode, ConvertsEveryCodePointBothWays) {
   }
   const std::string utf8 = RSText_Utf32ToUtf8(all);
   EXPECT_TRUE(IsUtf8(utf8));
+  EXPECT_TRUE(WideToUtf8(Utf8ToWide(utf8)) == utf8);  // The system agrees.
   EXPECT_TRUE(RSText_Utf8ToUtf32(utf8) == all);
   EXPECT_EQ(RSText_Utf32ToUtf8(U"\u00E9\u20AC\U0001F600"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }

@@ -10,10 +10,12 @@
 
 #include <oleauto.h>
 
+#include "foundation/system/module.h"
 #include "foundation/text/string_printf.h"
 #include "foundation/time/calendar.h"
 #include "foundation/time/date_parser.h"
 #include "foundation/time/rdate_time.h"
+#include "tests/support/addin_imports.h"
 
 namespace quorvanta {
 namespace {
@@ -171,6 +173,18 @@ TEST(RDateTime, UtcNowIsTheSystemTimeInNumberForm) {
   now.SetFromDouble(RSGeneral_UtcNow());
   EXPECT_GE(Text(now), before);
   EXPECT_LE(Text(now), Text(At("nowutc+1")));
+}
+
+void WINAPI LeapSecondThenNewYear(SYSTEMTIME* time) {
+  static bool leapt = false;
+  *time = leapt ? SYSTEMTIME{2017, 1, 0, 1} : SYSTEMTIME{2016, 12, 6, 31, 23, 59, 60};
+  leapt = true;
+}
+
+TEST(RDateTime, UtcNowSitsOutALeapSecond) {
+  test::RedirectImport(ThisModule(), L"kernel32.dll", "GetSystemTime",
+                       reinterpret_cast<void*>(LeapSecondThenNewYear));
+  EXPECT_EQ(RSGeneral_UtcNow(), 20170101);
 }
 
 TEST(OleDates, AgreeWithThePlatform) {

@@ -46,6 +46,16 @@ TEST(ValueText, TheFixedDateStyleHoldsFrom1901) {
   EXPECT_EQ(Date(2.5).FormatText(options), "01/01/1900 12:00:00");
 }
 
+TEST(ValueText, ConvertingLeavesAloneOnlyWhatIsTextAlready) {
+  ZarnLibValue date = Date(45000.5);
+  date.ConvertToText(kBritish);
+  EXPECT_TRUE(date.TextEquals("15/03/2023 12:00:00"));
+
+  ZarnLibValue raw = Text("&lt;", ValueSubtype::RawText);
+  raw.ConvertToText();
+  EXPECT_EQ(raw.Subtype(), ValueSubtype::RawText);
+}
+
 TEST(ValueText, EscapesForHtml) {
   EXPECT_EQ(Text("a < b & c>\xE9").HtmlEscape().GetText(), "a &lt; b &amp; c&gt;\xE9");
   EXPECT_EQ(Text("<\xE9\x92\x80\x01\b\t").HtmlEscapeToUtf8().GetText(), "&lt;\xC3\xA9'...\t");

@@ -119,6 +119,14 @@ TEST(ClientWriters, NoticeADuplicateIdWhenAsked) {
   EXPECT_TRUE(client.WroteDuplicateId());
 }
 
+TEST(ClientWriters, KeepTheRequestWhenMemoryCannotBeHad) {
+  ZarnLibClient client;
+  client.BeginPacket("DATS");
+  EXPECT_THROW(client.Reserve(size_t{1} << 50, /*slack=*/true), std::bad_alloc);
+  client.AddByte(1, 1);
+  EXPECT_EQ(RequestOf(client), WirePacket("DATS", Wire("'B' 01 01")));
+}
+
 TEST(PacketBuffer, GrowsByHalfUpToALimit) {
   const struct {
     size_t capacity, need, grown;

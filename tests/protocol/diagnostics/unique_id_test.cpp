@@ -43,6 +43,15 @@ TEST(UniqueId, NeverRepeatsAcrossThreads) {
   EXPECT_GT(initials[3].size(), 20u);
 }
 
+TEST(UniqueId, FillsAndTerminatesTheCallersBuffer) {
+  std::array<char, kUniqueIdLength + 1> text;
+  text.fill('!');
+  UniqueId_NewText(text);
+  EXPECT_EQ(std::string_view(text.data(), text.size()).find_first_not_of(kIdentifierAlphabet),
+            kUniqueIdLength);
+  EXPECT_EQ(text.back(), '\0');
+}
+
 TEST(UniqueId, CanBeDerivedFromTexts) {
   EXPECT_EQ(UniqueId_FromText("abc"), "MAAVBGB93JH7BVUWH84SRYL5OIAAAAAA");
   EXPECT_EQ(UniqueId_MakeFixed("ab1-3", "x9."), "FIXABAA3AAAAAAAAAAAAAAAAAAAAX9OC");
