@@ -5,6 +5,8 @@
 #include <chrono>
 #include <tuple>
 
+#include "foundation/system/clock.h"
+
 namespace quorvanta {
 namespace {
 
@@ -31,8 +33,7 @@ SYSTEMTIME DeadlineAfter(const SYSTEMTIME& now, int32_t limit_ms) {
 }
 
 bool HasPassed(const SYSTEMTIME& deadline) {
-  SYSTEMTIME now;
-  GetSystemTime(&now);
+  const SYSTEMTIME now = UtcNow();
   return YearToSecond(now) > YearToSecond(deadline);
 }
 

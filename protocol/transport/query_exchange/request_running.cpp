@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "foundation/system/clock.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/fixed_buffer.h"
 #include "protocol/diagnostics/flow_error.h"
@@ -122,7 +123,7 @@ bool QueryExchangeRequest::Run(std::string_view key) {
 
 void QueryExchangeRequest::FillBlock(std::string_view key) {
   QueryExchangeBlock::Head& head = block_->head;
-  GetLocalTime(&head.sent);
+  head.sent = LocalNow();
   head.flags = terms_.flags;
   if (request_.GetTxLength() >= kPacketHeaderSize) {
     std::ranges::copy(VerbOf(request_.GetTxBuffer()), head.verb.begin());

@@ -1,6 +1,7 @@
 #include "protocol/transport/query_exchange/road.h"
 
 #include "foundation/sync/slim_lock.h"
+#include "foundation/system/clock.h"
 #include "foundation/system/module.h"
 #include "protocol/transport/query_exchange/address.h"
 #include "protocol/transport/query_exchange/deadline.h"
@@ -43,8 +44,7 @@ void Exchange(QueryExchangeRequest& request, ZarnLibClient& client,
               const ZarnLibTransactOptions* options) {
   request.SetClient(client);
   if (options && options->time_limit_ms > 0) {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
+    const SYSTEMTIME now = UtcNow();
     request.SetTime(QueryExchangeTerms::kSoftDeadline, DeadlineAfter(now, options->time_limit_ms));
   }
   request.Execute(KeyFor(client, options));
