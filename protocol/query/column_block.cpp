@@ -12,17 +12,12 @@ constexpr FieldId kNameField = 20;
 
 constexpr size_t kLongestName = 39;
 
-ByteSpan DataOf(ZarnPacket packet, FieldId id) {
-  const std::optional<ZarnField> field = FindField(FieldsOf(packet), id);
-  return field ? field->data : ByteSpan();
-}
-
 }  // namespace
 
 void ZarnLibClientDATC::Load(ZarnPacket packet, Attach how) {
   packet_ = how == Attach::Copy ? AsBytes(copy_.assign(AsText(packet))) : packet;
-  values_ = DataOf(packet_, kValuesField);
-  name_ = BeforeNul(AsText(DataOf(packet_, kNameField))).substr(0, kLongestName);
+  values_ = FindFieldData(FieldsOf(packet_), kValuesField);
+  name_ = BeforeNul(AsText(FindFieldData(FieldsOf(packet_), kNameField))).substr(0, kLongestName);
   Rewind();
 }
 
