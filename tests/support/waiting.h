@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -27,5 +28,19 @@ void RunOnThreads(int count, Body body) {
   std::vector<std::jthread> threads;
   for (int index = 0; index < count; ++index) threads.emplace_back(body, index);
 }
+
+// Lets `threads` threads go on together, once. MinGW's std::latch loses wake-ups and hangs.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int threads) : missing_(threads) {}
+
+  void Meet() {
+    --missing_;
+    while (missing_ > 0) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<int> missing_;
+};
 
 }  // namespace quorvanta::test

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
-
 #include "foundation/system/module.h"
 #include "foundation/system/unique_handle.h"
 #include "tests/support/waiting.h"
@@ -33,12 +31,12 @@ TEST(SlotTable, IsSharedWhenTheGlobalNameCannotBeHad) {
 TEST(SlotTable, FirstUsersThatArriveTogetherLoseNothing) {
   constexpr int kThreads = 8;
   int values[kThreads];
-  std::latch ready(kThreads), written(kThreads);
+  test::Rendezvous ready(kThreads), written(kThreads);
   test::RunOnThreads(kThreads, [&](int index) {
-    ready.arrive_and_wait();
+    ready.Meet();
     VekpIndex_Set(300 + index, &values[index]);
     VekpIndex_Set(kDebugFrameSlot, &values[index]);
-    written.arrive_and_wait();
+    written.Meet();
     EXPECT_EQ(VekpIndex_Get(300 + index), &values[index]);
     EXPECT_EQ(VekpIndex_Get(kDebugFrameSlot), &values[index]);
   });
