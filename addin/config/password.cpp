@@ -61,7 +61,7 @@ std::optional<std::string> Password::ToStoredText() const {
 
 std::string Password::Mask() const {
   const std::wstring wide = Utf8ToWide(EnsureUtf8(text_));
-  if (wide.size() < 2) return {};
+  if (wide.size() <= 2) return {};
   return WideToUtf8(wide.front() + std::wstring(L"...") + wide.back());
 }
 

@@ -25,7 +25,7 @@ class Password {
   // Empty when it is not readable.
   const std::string& Text() const { return text_; }
 
-  // The first and the last character around "...". Empty for fewer than two characters.
+  // The first and the last character around "...". Empty when that would be all of it.
   std::string Mask() const;
 
  private:

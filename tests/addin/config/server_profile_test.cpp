@@ -96,9 +96,10 @@ TEST(ServerNode, EveryFormOfAddressLeadsToItsHost) {
   EXPECT_EQ(nowhere.AuthorizationHeader(), L"");
 }
 
-TEST(Password, OneOfASingleCharacterHasNoMask) {
+TEST(Password, OneThatItsMaskWouldGiveAwayHasNone) {
   EXPECT_EQ(Password("x").Mask(), "");
   EXPECT_EQ(Password("é").Mask(), "");
+  EXPECT_EQ(Password("xy").Mask(), "");
 }
 
 TEST(ServerList, ACallUsesItsOverrideElseTheActiveServerElseTheFirst) {
