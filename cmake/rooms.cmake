@@ -11,11 +11,6 @@ target_compile_options(project_options INTERFACE
 # add_room(<folder> <libraries it stands on>...): one library of all sources below the folder.
 function(add_room folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-  if(NOT sources)
-    add_library(${folder} INTERFACE)
-    target_link_libraries(${folder} INTERFACE project_options ${ARGN})
-    return()
-  endif()
   add_library(${folder} STATIC ${sources})
   target_link_libraries(${folder} PUBLIC project_options ${ARGN})
 endfunction()

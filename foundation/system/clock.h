@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "foundation/system/win32.h"
@@ -28,6 +29,11 @@ inline DWORD ToTimeout(Milliseconds duration) {
 }
 
 inline void SleepFor(Milliseconds duration) { Sleep(ToTimeout(duration)); }
+
+// What a FILETIME counts, from the year 1601.
+using FileTimeTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+
+inline FileTimeTicks TicksOf(const FILETIME& time) { return std::bit_cast<FileTimeTicks>(time); }
 
 inline SYSTEMTIME LocalNow() {
   SYSTEMTIME time;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "foundation/system/clock.h"
 #include "foundation/system/random.h"
 #include "foundation/system/unique_handle.h"
 #include "foundation/text/code_page.h"
@@ -12,15 +13,9 @@
 namespace quorvanta {
 namespace {
 
-using FileTimeTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
-
 // What goes in front of a file's name.
 std::wstring PrefixFor(std::wstring_view folder) {
   return std::wstring(folder) + (folder.empty() || folder.ends_with(L'\\') ? L"" : L"\\");
-}
-
-FileTimeTicks TicksOf(const FILETIME& time) {
-  return FileTimeTicks(uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
 }
 
 std::chrono::seconds TimeoutIn(std::wstring_view name) {

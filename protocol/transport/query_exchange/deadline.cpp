@@ -11,7 +11,6 @@ namespace quorvanta {
 namespace {
 
 using namespace std::chrono_literals;
-using FileTimeTicks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
 
 auto YearToSecond(const SYSTEMTIME& time) {
   return std::tuple(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
@@ -26,7 +25,7 @@ SYSTEMTIME DeadlineAfter(const SYSTEMTIME& now, int32_t limit_ms) {
 
   FILETIME start{};
   SystemTimeToFileTime(&now, &start);
-  const auto end = std::bit_cast<FILETIME>(std::bit_cast<int64_t>(start) + allowed.count());
+  const auto end = std::bit_cast<FILETIME>(TicksOf(start) + allowed);
   SYSTEMTIME deadline{};
   FileTimeToSystemTime(&end, &deadline);
   return deadline;

@@ -5,7 +5,7 @@
 #include "protocol/packet/packet_validity.h"
 #include "protocol/transport/query_exchange/deadline.h"
 #include "protocol/transport/query_exchange/packet_files.h"
-#include "protocol/transport/query_exchange/reply_pieces.h"
+#include "protocol/transport/query_exchange/reply_assembler.h"
 
 namespace quorvanta {
 namespace {
@@ -120,20 +120,20 @@ void ReplyWait::TakeSecondPacket() {
 }
 
 std::optional<ReplyWait::End> ReplyWait::TakePieces() {
-  const size_t total_length = ReplyPieces::TotalLengthIn(inbox_.Record());
+  const size_t total_length = ReplyAssembler::TotalLengthIn(inbox_.Record());
   if (total_length == 0) {
     if (!answer_.reply_file) RSFlow_ErrorGle(kEmptyReplyFlow);
     return End::Failed;
   }
 
-  ReplyPieces pieces(area_, total_length);
+  ReplyAssembler assembler(area_, total_length);
   for (;;) {
-    const ReplyPieces::State state = pieces.Add(inbox_.Record());
+    const ReplyAssembler::State state = assembler.Add(inbox_.Record());
     inbox_.Acknowledge();
-    if (state == ReplyPieces::State::Whole) break;
-    if (state == ReplyPieces::State::Broken || !AwaitNextPiece()) return End::CalledOff;
+    if (state == ReplyAssembler::State::Whole) break;
+    if (state == ReplyAssembler::State::Broken || !AwaitNextPiece()) return End::CalledOff;
   }
-  Keep(pieces.Bytes());
+  Keep(assembler.Bytes());
   if (terms_.gather) return std::nullopt;
   return End::Answered;
 }

@@ -11,14 +11,14 @@ namespace quorvanta {
 
 // Puts together a reply that comes in several records. Memory is taken as the bytes arrive, not on
 // the word of the service. Belongs to one thread.
-class ReplyPieces {
+class ReplyAssembler {
  public:
   enum class State { Incomplete, Whole, Broken };
 
   // The length of the whole reply, as its first record gives it; 0 for a record that is no piece.
   static size_t TotalLengthIn(const ZarnLibClient& record);
 
-  ReplyPieces(const QueryExchangeArea& area, size_t total_length)
+  ReplyAssembler(const QueryExchangeArea& area, size_t total_length)
       : area_(area), total_length_(total_length) {}
 
   // Broken when the piece lies outside the reply, or is the last and leaves a gap.

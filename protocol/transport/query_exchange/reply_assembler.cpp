@@ -1,4 +1,4 @@
-#include "protocol/transport/query_exchange/reply_pieces.h"
+#include "protocol/transport/query_exchange/reply_assembler.h"
 
 #include <algorithm>
 
@@ -33,11 +33,11 @@ void ReportSequenceIssue(const QueryExchangeArea& area, int32_t expected, int32_
 
 }  // namespace
 
-size_t ReplyPieces::TotalLengthIn(const ZarnLibClient& record) {
+size_t ReplyAssembler::TotalLengthIn(const ZarnLibClient& record) {
   return std::max(record.GetFieldInt(kTotalLengthField), 0);
 }
 
-ReplyPieces::State ReplyPieces::Add(const ZarnLibClient& record) {
+ReplyAssembler::State ReplyAssembler::Add(const ZarnLibClient& record) {
   CheckSequence(record.GetFieldInt(kNumberField));
 
   const size_t offset = static_cast<uint32_t>(record.GetFieldInt(kOffsetField));
@@ -50,14 +50,14 @@ ReplyPieces::State ReplyPieces::Add(const ZarnLibClient& record) {
   return joined_.size() == total_length_ ? State::Whole : State::Broken;
 }
 
-void ReplyPieces::CheckSequence(int32_t number) {
+void ReplyAssembler::CheckSequence(int32_t number) {
   if (number != expected_number_) {
     ReportSequenceIssue(area_, static_cast<int32_t>(expected_number_), number);
   }
   expected_number_ = int64_t{number} + 1;
 }
 
-void ReplyPieces::JoinWhatFits() {
+void ReplyAssembler::JoinWhatFits() {
   while (!early_.empty() && early_.begin()->first <= joined_.size()) {
     const auto piece = early_.extract(early_.begin());
     joined_.replace(piece.key(), piece.mapped().size(), piece.mapped());
