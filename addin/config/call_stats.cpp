@@ -1,7 +1,5 @@
 #include "addin/config/call_stats.h"
 
-#include "addin/pinboard/pinboard_stats.h"
-
 namespace quorvanta {
 
 CallCounters& TheCallCounters() {
@@ -15,7 +13,6 @@ void CallStats_WriteJson(JsonWriter& json) {
   json.Member("callcount_dataselection", counters.data_selection.load());
   json.Member("callcount_getbulkarray", counters.bulk_array.load());
   json.Member("callcount_getvalue", counters.get_value.load());
-  PinboardStats_WriteJson(json);
 }
 
 }  // namespace quorvanta

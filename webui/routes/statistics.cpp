@@ -5,6 +5,7 @@
 #include "addin/excel/result_pools.h"
 #include "addin/pinboard/active_network_call.h"
 #include "addin/pinboard/active_pinboard.h"
+#include "addin/pinboard/pinboard_stats.h"
 
 namespace quorvanta {
 
@@ -13,6 +14,7 @@ std::string ExcelStats_ToJson() {
   json.StartObject();
   json.StartObject("data");
   CallStats_WriteJson(json);
+  PinboardStats_WriteJson(json);
   XlMemory_WriteJson(json);
   ServerList_WriteNetworkJson(json);
   ActivePinboards_WriteJson(json);
