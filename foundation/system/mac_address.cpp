@@ -16,6 +16,7 @@ namespace {
 constexpr ULONG kAdapterListSize = 30'000;
 constexpr ULONG kAddressSize = 6;
 constexpr size_t kAddressTextLength = 17;
+constexpr SystemCommand kListAdapters{L"ipconfig.exe", "/all        "};
 
 std::string FromAdapters() {
   std::vector<std::byte> storage(kAdapterListSize);
@@ -34,7 +35,7 @@ std::string FromAdapters() {
 
 std::string FromIpconfig() {
   const std::vector<std::string> addresses =
-      MacAddressesInListing(RSGeneral_RunCapture("ipconfig /all        "));
+      MacAddressesInListing(RSGeneral_RunCapture(kListAdapters));
   return addresses.empty() ? std::string() : addresses.front();
 }
 

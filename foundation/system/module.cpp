@@ -1,5 +1,7 @@
 #include "foundation/system/module.h"
 
+#include "foundation/system/file.h"
+
 namespace quorvanta {
 namespace {
 
@@ -20,6 +22,17 @@ std::wstring ModulePath(HMODULE module) {
     path.resize(GetModuleFileNameW(module, path.data(), size));
     if (path.size() < size) return path;
   }
+}
+
+HMODULE LoadOptionalLibrary(std::wstring_view file_name) {
+  // A library beside this one finds its own dependencies beside it too.
+  const std::wstring beside = FolderOf(ModulePath(ThisModule())) + std::wstring(file_name);
+  if (const HMODULE library =
+          LoadLibraryExW(beside.c_str(), nullptr,
+                         LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)) {
+    return library;
+  }
+  return LoadLibraryExW(std::wstring(file_name).c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
 void PinThisModule() { FindThisModule(GET_MODULE_HANDLE_EX_FLAG_PIN); }

@@ -19,8 +19,8 @@ constexpr std::string_view kFileInUse =
     "Win32 Error: The process cannot access the file because it is being used by another process.";
 
 // The child inherits `output` and nothing else, so it cannot keep our sockets and files open, nor
-// the pipe of a command that another thread is running.
-bool StartCommand(std::wstring command_line, HANDLE output) {
+// the pipe of a command that another thread is running. A named program is not searched for.
+bool StartCommand(const wchar_t* program, std::wstring command_line, HANDLE output) {
   SIZE_T size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
   std::vector<std::byte> storage(size);
@@ -38,17 +38,17 @@ bool StartCommand(std::wstring command_line, HANDLE output) {
       SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) &&
       UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &output,
                                 sizeof output, nullptr, nullptr) &&
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE,
+      CreateProcessW(program, command_line.data(), nullptr, nullptr, TRUE,
                      CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
                      nullptr, nullptr, &startup.StartupInfo, &started);
   const KernelHandle process(started.hProcess), thread(started.hThread);
   return running;
 }
 
-std::string RunOnce(std::string_view command_line) {
+std::string RunOnce(const wchar_t* program, const std::wstring& command_line) {
   KernelHandle read_end, write_end;
   if (!CreatePipe(read_end.Put(), write_end.Put(), nullptr, 0)) return {};
-  if (!StartCommand(AnsiToWide(command_line), write_end.Get())) return {};
+  if (!StartCommand(program, command_line, write_end.Get())) return {};
   write_end.Reset();  // Reading ends when the last writer has gone.
 
   std::string output;
@@ -57,6 +57,23 @@ std::string RunOnce(std::string_view command_line) {
     output.append(piece, read);
   }
   return output;
+}
+
+std::string Capture(const wchar_t* program, const std::wstring& command_line,
+                    const CommandRetries& retries) {
+  for (int attempt = 1;; ++attempt) {
+    std::string output = RunOnce(program, command_line);
+    if (attempt >= retries.tries || !EqualsNoCase(output, kFileInUse)) return output;
+    SleepFor(retries.pause);
+  }
+}
+
+// Without a backslash at its end. Empty when the system cannot tell.
+std::wstring SystemFolder() {
+  std::wstring folder(GetSystemDirectoryW(nullptr, 0), L'\0');
+  if (folder.empty()) return folder;
+  folder.resize(GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size())));
+  return folder;
 }
 
 Liveness LookInProcessList(uint32_t process_id) {
@@ -75,11 +92,15 @@ Liveness LookInProcessList(uint32_t process_id) {
 }  // namespace
 
 std::string RSGeneral_RunCapture(std::string_view command_line, const CommandRetries& retries) {
-  for (int attempt = 1;; ++attempt) {
-    std::string output = RunOnce(command_line);
-    if (attempt >= retries.tries || !EqualsNoCase(output, kFileInUse)) return output;
-    SleepFor(retries.pause);
-  }
+  return Capture(nullptr, AnsiToWide(command_line), retries);
+}
+
+std::string RSGeneral_RunCapture(const SystemCommand& command, const CommandRetries& retries) {
+  const std::wstring folder = SystemFolder();
+  if (folder.empty()) return {};
+  const std::wstring program = folder + L'\\' + std::wstring(command.program);
+  const std::wstring command_line = L'"' + program + L"\" " + AnsiToWide(command.arguments);
+  return Capture(program.c_str(), command_line, retries);
 }
 
 Liveness IsProcessAlive(uint32_t process_id) {

@@ -64,7 +64,7 @@ const QueryExchangeSettings* FindSettings() {
 EventSender* FindSender() {
   static constinit EventSender* sender = nullptr;
   if (sender) return sender;
-  ModuleHandle library(LoadLibraryW(L"pelvane.dll"));
+  ModuleHandle library(LoadOptionalLibrary(L"pelvane.dll"));
   if (library) sender = FindExport<EventSender>(library.Get(), "Pelvane_SendToTUEV2");
   if (sender) std::ignore = library.Release();
   return sender;

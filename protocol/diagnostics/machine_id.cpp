@@ -8,9 +8,9 @@
 namespace quorvanta {
 namespace {
 
-constexpr std::string_view kListAdapters = "ipconfig /all  ";
-constexpr std::string_view kListDrives = "wmic path win32_diskdrive get /format:list";
-constexpr std::string_view kListProduct = "wmic csproduct list /format:list";
+constexpr SystemCommand kListAdapters{L"ipconfig.exe", "/all  "};
+constexpr SystemCommand kListDrives{L"wbem\\wmic.exe", "path win32_diskdrive get /format:list"};
+constexpr SystemCommand kListProduct{L"wbem\\wmic.exe", "csproduct list /format:list"};
 constexpr std::string_view kLineEnds = "\r\n";
 
 constexpr FieldId kListedAddressField = 110;

@@ -13,11 +13,11 @@ namespace quorvanta {
 
 class ZarnLibClient;
 
-// Gives the output of a command line.
-using CommandRunner = std::function<std::string(std::string_view command_line)>;
+// Gives the output of one of the system's commands.
+using CommandRunner = std::function<std::string(const SystemCommand& command)>;
 
-inline std::string RunSystemCommand(std::string_view command_line) {
-  return RSGeneral_RunCapture(command_line);
+inline std::string RunSystemCommand(const SystemCommand& command) {
+  return RSGeneral_RunCapture(command);
 }
 
 // The "TUSH" packet, which the first call makes and the process keeps: as the client's request, or

@@ -6,7 +6,6 @@ still reach the host's loopback. Exits with 77 where the system does not allow s
 """
 
 import fcntl
-import os
 import socket
 import struct
 import subprocess
@@ -14,8 +13,7 @@ import sys
 import tempfile
 import threading
 
-SKIPPED = 77
-UNSHARE = ["unshare", "--map-root-user", "--mount", "--net"]
+import namespaces
 
 # The TXT records of versions.test, each with its strings. Only one string is to be believed.
 NAME = b"\x08versions\x04test\x00"
@@ -54,17 +52,13 @@ def run_inside(user, group, *command):
     with tempfile.NamedTemporaryFile("w") as configuration:
         print("nameserver 127.0.0.1", file=configuration, flush=True)
         subprocess.run(["mount", "--bind", configuration.name, "/etc/resolv.conf"], check=True)
-        # Wine finds its server by the user's id, so the command gets that back.
-        return subprocess.call(["unshare", f"--map-user={user}", f"--map-group={group}", *command])
+        return namespaces.call_as_user(user, group, *command)
 
 
 def main(*arguments):
     if arguments[0] == "--inside":
         return run_inside(*arguments[1:])
-    if subprocess.call([*UNSHARE, "true"]) != 0:
-        return SKIPPED
-    ids = [str(os.getuid()), str(os.getgid())]
-    return subprocess.call([*UNSHARE, sys.executable, __file__, "--inside", *ids, *arguments])
+    return namespaces.enter(__file__, *arguments)
 
 
 sys.exit(main(*sys.argv[1:]))

@@ -27,7 +27,7 @@ void LoadShimLibrary() {
   // Nobody needs the library to go on, so nobody waits for it, not even its own start-up.
   const ExclusiveLock loading(shim.lock, kTryOnly);
   if (!loading || shim.module) return;
-  shim.module = LoadLibraryW(L"xolint64.dll");
+  shim.module = LoadOptionalLibrary(L"xolint64.dll");
   if (!shim.module) return;
   if (const auto init = FindExport<void(intptr_t)>(shim.module, "Xolint_Init")) {
     init(0);

@@ -12,6 +12,7 @@
 #include "protocol/diagnostics/flow_report.h"
 #include "protocol/diagnostics/host_identity.h"
 #include "tests/support/event_listener.h"
+#include "tests/support/planted_files.h"
 #include "tests/support/test_folders.h"
 #include "tests/support/waiting.h"
 
@@ -149,7 +150,8 @@ class FlowEvent : public testing::Test {
  protected:
   static void InstallSender(test::EventListener* listener) {
     VekpIndex_Set(test::kEventListenerSlot, reinterpret_cast<void*>(listener));
-    std::filesystem::copy_file(test::ProgramFolder() + L"event_sender.dll", "pelvane.dll");
+    std::filesystem::copy_file(test::ProgramFolder() + L"event_sender.dll",
+                               test::AddedLibraryFolder() + L"pelvane.dll");
   }
 
   // Its first report finds no sender.
@@ -182,6 +184,15 @@ TEST_F(FlowEvent, DescribesTheReportAndItsFrames) {
   EXPECT_EQ(event.GetFieldText(350), "HTTP response 500");
   ZarnLibClient embedded;
   EXPECT_TRUE(event.HasField(107) && event.AttachTxBuffer("DBUG", 0, embedded, Attach::Reference));
+}
+
+TEST_F(FlowEvent, GoesThroughASenderWhereLibrariesBelongNeverOneInTheCurrentFolder) {
+  static int events = 0;
+  test::PlantInCurrentFolder({L"pelvane.dll"});
+  InstallSender([](ByteSpan, int, ByteSpan) { ++events; });
+  RSFlow_ErrorPlain(5);
+  EXPECT_EQ(events, 1);
+  EXPECT_THAT(test::PlantedFilesUsed(), testing::IsEmpty());
 }
 
 TEST_F(FlowEvent, GoesOutOncePerFlowIdAndNeverFromInsideTheSender) {

@@ -4,26 +4,29 @@
 
 #include "foundation/system/mac_address.h"
 #include "protocol/client/zarn_lib_client.h"
+#include "tests/support/planted_files.h"
 
 namespace quorvanta {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
 
-std::string SampleOutput(std::string_view command_line) {
-  if (command_line == "ipconfig /all  ") {
+std::string SampleOutput(const SystemCommand& command) {
+  if (command == SystemCommand{L"ipconfig.exe", "/all  "}) {
     return "Ethernet adapter Ethernet:\r\n\r\n"
            "   Physical Address. . . . . . . . . : 00-15-5D-01-02-03\r\n"
            "   Physical Address. . . . . . . . . : 00-00-00-00-00-00-00-E0\r\n"
            "   PHYSICAL ADDRESS. . . . . . . . . : AC-DE-48-00-11-22\r\n";
   }
-  if (command_line == "wmic path win32_diskdrive get /format:list") {
+  if (command == SystemCommand{L"wbem\\wmic.exe", "path win32_diskdrive get /format:list"}) {
     return "\r\r\n\r\r\n"
            "Caption=First\r\r\nModel=First disk\r\r\nSerialNumber=S1  \r\r\n\r\r\n\r\r\n"
            "Caption=Card reader\r\r\nModel=\r\r\nSerialNumber=\r\r\n\r\r\n\r\r\n"
            "model=Second disk\r\r\nSerialNumber=";
   }
-  if (command_line == "wmic csproduct list /format:list") {
+  if (command == SystemCommand{L"wbem\\wmic.exe", "csproduct list /format:list"}) {
     return "\r\r\n\r\r\nDescription=Computer System Product\r\r\nIdentifyingNumber=N-1\r\r\n"
            "Name=Till 4 \r\r\nUUID=1234-ABCD\r\r\nVendor=Maker\r\r\nVersion=2\r\r\n";
   }
@@ -65,8 +68,23 @@ TEST(MachineId, ListsAddressesDrivesAndTheProduct) {
 
 TEST(MachineId, ACommandThatGivesNothingLeavesABarePacket) {
   ZarnLibClient client;
-  EXPECT_EQ(MachineId_AddDiskDrives(client, [](std::string_view) { return std::string(); }), 0);
+  EXPECT_EQ(MachineId_AddDiskDrives(client, [](const SystemCommand&) { return std::string(); }), 0);
   EXPECT_EQ(client.GetTxLength(), 8u);
+}
+
+TEST(MachineId, AsksTheSystemsOwnCommands) {
+  test::PlantInCurrentFolder({L"ipconfig.exe", L"wmic.exe"});
+  std::vector<std::string> outputs;
+  const CommandRunner recorded = [&outputs](const SystemCommand& command) {
+    return outputs.emplace_back(RunSystemCommand(command));
+  };
+  ZarnLibClient client;
+  MachineId_AddMacAddresses(client, recorded);
+  MachineId_AddDiskDrives(client, recorded);
+  MachineId_AddProductInfo(client, recorded);
+  // Even a wmic that knows no such listing says so.
+  EXPECT_THAT(outputs, ElementsAre(Not(IsEmpty()), Not(IsEmpty()), Not(IsEmpty())));
+  EXPECT_THAT(test::PlantedFilesUsed(), IsEmpty());
 }
 
 TEST(MachineId, TheMachinePacketIsMadeOnce) {
@@ -78,7 +96,7 @@ TEST(MachineId, TheMachinePacketIsMadeOnce) {
 
   ZarnLibClient outer;
   outer.BeginPacket("DATS");
-  MachineId_AppendPacket(outer, [](std::string_view) { return std::string("\nName=Other"); });
+  MachineId_AppendPacket(outer, [](const SystemCommand&) { return std::string("\nName=Other"); });
   ZarnLibClient embedded;
   ASSERT_TRUE(outer.AttachTxBuffer("TUSH", 0, embedded, Attach::Reference));
   EXPECT_EQ(AsText(embedded.GetTxBuffer()), AsText(machine.GetTxBuffer()));

@@ -14,6 +14,7 @@
 #include "protocol/transport/query_exchange/request.h"
 #include "protocol/transport/query_exchange/ring.h"
 #include "tests/support/exchange_memory.h"
+#include "tests/support/planted_files.h"
 #include "tests/support/pulses.h"
 #include "tests/support/test_folders.h"
 #include "tests/support/waiting.h"
@@ -390,8 +391,11 @@ TEST_F(QueryExchange, IsNoRoadWithoutItsMemoryOrWithTheShimLibrary) {
 
   static constexpr QueryExchangeSettings kUseShim{.flags = 1};
   area_.settings = &kUseShim;
+  PlantInCurrentFolder({L"xolint64.dll"});
   EXPECT_EQ(Transact(PacketOf(20), options), "QERR");
-  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"exchange_shim.dll").c_str(), L"xolint64.dll", TRUE));
+  EXPECT_THAT(PlantedFilesUsed(), testing::IsEmpty());
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"exchange_shim.dll").c_str(),
+                        (AddedLibraryFolder() + L"xolint64.dll").c_str(), TRUE));
   for (int count = 0; count < 2; ++count) EXPECT_EQ(Transact(PacketOf(20), options), "QERR");
   const HMODULE shim = GetModuleHandleW(L"xolint64.dll");
   ASSERT_TRUE(shim);
