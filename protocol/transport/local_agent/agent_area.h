@@ -1,3 +1,4 @@
+// The local agent: a road that the add-in never takes.
 // The memory that a local agent shares with its clients. It starts zeroed. Texts end with a zero
 // byte, and every lock word is that of an RSLockSystem2.
 #pragma once
