@@ -9,6 +9,7 @@
 #include "foundation/sync/slim_lock.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/code_page.h"
+#include "tests/support/async_handle.h"
 
 namespace quorvanta::bench {
 namespace {
@@ -52,7 +53,7 @@ int AsyncReturn(const XLOPER12& handle, const XLOPER12& value) {
 Call::Call(int32_t row) {
   Host& host = TheHost();
   host.calling_row = row;
-  handle_ = {{.bigdata = {reinterpret_cast<void*>(++host.last_handle)}}, xltypeBigData};
+  handle_ = test::AsyncHandleOper(++host.last_handle);
   const ExclusiveLock hold(host.lock);
   host.open_calls.try_emplace(IdOf(handle_));
 }

@@ -54,6 +54,11 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   const SelectionField* KeyFieldFor(std::string_view index_type) const;
   std::vector<SelectionField*> AllFields() const;
 
+  // A value call that has to wait, with its arguments. Its handle is tied to the request before
+  // the request is queued, so that no worker can answer it untied.
+  static PooledRequest NewRequest(const SelectionField* field, const SelectionField* key_field,
+                                  std::string_view index, AsyncCall call);
+
   // Answers, which are null while their data has yet to come: selection_query_answers.cpp.
   ResultBlock MetaValue(std::string_view name, std::string_view index) const;
   ResultBlock ValueIfReady(const SelectionField& field, const SelectionField* key_field,

@@ -53,11 +53,17 @@ void SelectionQuery::GetValue(std::string_view field_name, std::string_view inde
     return;
   }
 
+  QueueRequest(NewRequest(field, key_field, index, std::move(call)));
+}
+
+PooledRequest SelectionQuery::NewRequest(const SelectionField* field,
+                                         const SelectionField* key_field, std::string_view index,
+                                         AsyncCall call) {
   PooledRequest request = SelectionRequestPool_Acquire(std::move(call));
   request->field = field;
   request->key_field = key_field;
   request->index = index;
-  QueueRequest(std::move(request));
+  return request;
 }
 
 void SelectionQuery::GetBulkArray(int32_t rows, std::span<const std::string_view> names,

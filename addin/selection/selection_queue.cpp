@@ -3,13 +3,6 @@
 #include <utility>
 
 namespace quorvanta {
-namespace {
-
-// Long enough for the calls of one calculation to find the worker running, and short enough that it
-// does not keep a dropped table, or the handles of a cancelled calculation, for long.
-constexpr Milliseconds kWorkerPatience{1000};
-
-}  // namespace
 
 bool SelectionQueue::Push(PooledRequest request) {
   const ExclusiveLock hold(lock_);
@@ -33,7 +26,7 @@ void SelectionQueue::AnnounceData() {
 std::optional<SelectionQueue::News> SelectionQueue::WaitForNews(const RequestList& waiting) {
   const ExclusiveLock hold(lock_);
   const auto has_news = [this] { return news_.data_arrived || !news_.requests.empty(); };
-  if (!news_came_.WaitFor(hold, kWorkerPatience, has_news) && waiting.empty()) {
+  if (!news_came_.WaitFor(hold, patience_, has_news) && waiting.empty()) {
     worker_runs_ = false;
     return std::nullopt;
   }

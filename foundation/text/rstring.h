@@ -10,6 +10,7 @@
 #include "foundation/sync/slim_lock.h"
 #include "foundation/text/md5.h"
 #include "foundation/text/normalise.h"
+#include "foundation/text/printf_format.h"
 #include "foundation/text/rstring_buffer.h"
 
 namespace quorvanta {
@@ -67,7 +68,7 @@ class RString {
   void Assign(const char* begin, const char* end);
   void AssignValue(const ZarnLibValue& value);
   // An output of more than 3,000,000 bytes leaves the text as it was.
-  [[gnu::format(gnu_printf, 2, 3)]] void Format(const char* format, ...);
+  QUORVANTA_PRINTF_FORMAT(2, 3) void Format(const char* format, ...);
 
   // Appending. The source may be part of this string.
   void Append(std::string_view text);

@@ -87,7 +87,6 @@ class ZarnLibClient {
   const ExchangeNotes& Notes() const { return notes_; }
 
   void SetOptionFlag(bool on) { option_flag_ = on; }
-  bool OptionFlag() const { return option_flag_; }
   bool TimedOut() const { return notes_.timed_out; }
   bool WroteDuplicateId() const { return wrote_duplicate_id_; }
 

@@ -59,7 +59,6 @@ class RecordWriter {
   bool Update();
 
   const std::vector<ReturnedColumn>& Returned() const { return returned_; }
-  int64_t RowsBegun() const { return rows_begun_; }
 
  private:
   struct Column {

@@ -1,3 +1,4 @@
+// The named pipes: roads that the add-in never takes.
 // The roads through a named pipe. The request travels inside a wrapper that names its endpoint.
 // A pipe that cannot be reached leaves the four bytes "QERR" as the reply; one that breaks, or
 // whose peer stalls for longer than `patience`, leaves what had arrived.

@@ -1,3 +1,4 @@
+// Of the query exchange and the local agent: roads that the add-in never takes.
 // The text by which a local service tells what a request is about. Where it lies in the request
 // depends on the verb, and each service has its own table of that.
 #pragma once

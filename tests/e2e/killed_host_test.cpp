@@ -12,6 +12,9 @@ namespace {
 // Files this large take long enough to write for a kill to land in the middle.
 constexpr size_t kBallastBytes = 1'000'000;
 
+// A kill that is aimed at the middle of a save misses it now and then, but not this often.
+constexpr int kMostAimedKills = 20;
+
 // Empty for a file that is not whole.
 std::string MemberOfFile(const std::wstring& path, std::string_view name) {
   JsonDocument document;
@@ -53,10 +56,12 @@ TEST(KilledHost, LeavesWholeFilesAndNothingThatHarmsTheNextOpening) {
     ExpectWholeFiles();
   }
   // A kill that is aimed at the middle of a save can still come too late.
-  while (!HasFailure() && !ProfileHasUnfinishedSave()) {
+  for (int kill = 0; kill < kMostAimedKills && !HasFailure() && !ProfileHasUnfinishedSave();
+       ++kill) {
     KillHostWhen(ProfileHasUnfinishedSave);
     ExpectWholeFiles();
   }
+  ASSERT_TRUE(ProfileHasUnfinishedSave()) << "No kill landed in the middle of a save";
 
   const WebClient web;
   StandInExcel excel;

@@ -2,6 +2,7 @@
 
 #include "foundation/system/file.h"
 #include "foundation/text/ascii.h"
+#include "tests/support/async_handle.h"
 #include "tests/support/excel_thread.h"
 #include "tests/support/stand_in_excel.h"
 
@@ -154,8 +155,7 @@ TEST(StandInExcel, ObjectsToWhatExcelWouldNotBear) {
   StandInExcel excel;
   const CellAddress cell;
   const auto answer = [&](const XLOPER12& value) {
-    const XLOPER12 handle{{.bigdata = {reinterpret_cast<void*>(1), 8}}, xltypeBigData};
-    CallExcel(xlAsyncReturn, handle, value);
+    CallExcel(xlAsyncReturn, AsyncHandleOper(1), value);
     return excel.TakeFaults();
   };
   wchar_t too_long = kMaxExcelTextLength + 1;

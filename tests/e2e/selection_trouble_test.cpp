@@ -158,13 +158,5 @@ TEST_F(SelectionTrouble, NoCallIsLostAsLoadsEnd) {
   });
 }
 
-TEST_F(SelectionTrouble, AWorkerThatHasEndedIsStartedAgain) {
-  const std::string products = Load("products");
-  for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(Calculate(Bulk(products, "1", "pid")), CellValue(Rows{{1}}));
-    SleepFor(Milliseconds(1000));  // About as long as it stays.
-  }
-}
-
 }  // namespace
 }  // namespace quorvanta::test

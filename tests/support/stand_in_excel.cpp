@@ -10,6 +10,7 @@
 
 #include "foundation/system/scope_exit.h"
 #include "foundation/text/code_page.h"
+#include "tests/support/async_handle.h"
 #include "tests/support/excel_thread.h"
 
 namespace quorvanta::test {
@@ -31,8 +32,7 @@ Function* As(FARPROC address) {
 class CallFrame {
  public:
   CallFrame(std::span<const std::string> texts, size_t count, uint64_t handle)
-      : count_(count),
-        handle_{{.bigdata = {reinterpret_cast<void*>(handle), sizeof handle}}, xltypeBigData} {
+      : count_(count), handle_(AsyncHandleOper(handle)) {
     for (size_t i = 0; i < count; ++i) {
       std::strcpy(texts_[i], i < texts.size() ? texts[i].c_str() : "");
       slots_[i] = texts_[i];

@@ -1,3 +1,4 @@
+// The grid: a road that the add-in never takes.
 // A grid: peers that are all asked at once, over UDP, and whose first answer counts. Its owner sets
 // the peers up before the first request, and runs the receiver that hears their answers. From then
 // on any thread may call.

@@ -1,3 +1,4 @@
+// The TCP host: a road that the add-in never takes.
 // All that the maker of a host says about it.
 #pragma once
 

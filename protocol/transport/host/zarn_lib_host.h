@@ -1,3 +1,4 @@
+// The TCP host: a road that the add-in never takes.
 #pragma once
 
 #include <map>

@@ -1,9 +1,11 @@
+// The local agent: a road that the add-in never takes.
 // The memory that a local agent shares with its clients. It starts zeroed. Texts end with a zero
 // byte, and every lock word is that of an RSLockSystem2.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "protocol/client/flow_markers.h"
@@ -43,6 +45,8 @@ struct LocalAgentSlot {
   uint32_t extended_length;
   std::array<uint8_t, 24'000> bytes;
 };
+static_assert(sizeof(LocalAgentSlot) == 24'504 && offsetof(LocalAgentSlot, request_id) == 8 &&
+              offsetof(LocalAgentSlot, bucket) == 184 && offsetof(LocalAgentSlot, bytes) == 504);
 
 // How the requests of one client with one verb have fared.
 struct LocalAgentStatistic {
@@ -52,6 +56,8 @@ struct LocalAgentStatistic {
   uint32_t answered;
   std::array<char, 301> last_request;
 };
+static_assert(sizeof(LocalAgentStatistic) == 416 &&
+              offsetof(LocalAgentStatistic, last_request) == 112);
 
 struct LocalAgentArea {
   static constexpr uint8_t kAgentPresent = 1;
@@ -80,5 +86,9 @@ struct LocalAgentArea {
   uint32_t statistics_begun;  // A new one takes the next place, round and round.
   std::array<LocalAgentStatistic, kSlotCount> statistics;
 };
+static_assert(sizeof(LocalAgentArea) == 1'594'952 && offsetof(LocalAgentArea, ready_mask) == 48 &&
+              offsetof(LocalAgentArea, slots) == 56 &&
+              offsetof(LocalAgentArea, statistics_lock_word) == 1'568'312);
+static_assert(std::atomic<int64_t>::is_always_lock_free);
 
 }  // namespace quorvanta

@@ -1,3 +1,4 @@
+// The local agent: a road that the add-in never takes.
 #pragma once
 
 #include <cstdint>

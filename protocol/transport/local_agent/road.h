@@ -1,3 +1,4 @@
+// The local agent: a road that the add-in never takes.
 // The road through the queue of a local agent.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Mail: a road that the add-in never takes.
 // What keeps a text from being read as commands by a mail server.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Mail: a road that the add-in never takes.
 #pragma once
 
 #include <cstdint>

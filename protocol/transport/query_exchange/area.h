@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // What the query-exchange service's own component publishes in a process that it is loaded into.
 // The component owns all of it, for the life of the process.
 #pragma once

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // The deadlines of the query exchange, which are UTC times that count to the second.
 #pragma once
 

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // Packets that are too large for a ring travel in files. Whoever reads such a file deletes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 #pragma once
 
 #include <cstdint>

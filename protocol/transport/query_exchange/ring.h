@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // The operations on a ring. Any thread of any process may call them. They take the ring's lock,
 // except where it says otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // The layout of a ring in shared memory, and checked access to it.
 //
 // Records lie back to back in a data area whose end continues at its start. A position counts bytes

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // The road through the shared memory of the query-exchange service.
 #pragma once
 

@@ -1,3 +1,4 @@
+// The query exchange: a road that the add-in never takes.
 // The three rings in the memory that the query-exchange service shares with its clients.
 #pragma once
 

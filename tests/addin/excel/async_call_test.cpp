@@ -7,6 +7,7 @@
 #include "addin/excel/results.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/text/json.h"
+#include "tests/support/async_handle.h"
 #include "tests/support/stand_in_excel.h"
 
 namespace quorvanta::test {
@@ -14,10 +15,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-XLOPER12 Handle(uint64_t value) {
-  return {{.bigdata = {reinterpret_cast<void*>(value), sizeof value}}, xltypeBigData};
-}
 
 std::string Statistics() {
   JsonWriter json;
@@ -31,14 +28,14 @@ TEST(AsyncCall, AnswersOnceEvenWhenAnExceptionPasses) {
   StandInExcel excel;
   const auto failing = excel.Expect();
   RunGuarded([&] {
-    const AsyncCall call(Handle(failing->Handle()));
+    const AsyncCall call(AsyncHandleOper(failing->Handle()));
     throw std::bad_alloc();
   });
   EXPECT_EQ(failing->Answer(), kNullError);
 
   const auto handed_on = excel.Expect();
   {
-    AsyncCall call(Handle(handed_on->Handle()));
+    AsyncCall call(AsyncHandleOper(handed_on->Handle()));
     AsyncCall request(std::move(call));
     request.Claim(&request);
     EXPECT_TRUE(request.Answer(TextResult("first")));
@@ -51,9 +48,9 @@ TEST(AsyncCall, AnswersOnceEvenWhenAnExceptionPasses) {
 TEST(AsyncCall, AReusedHandleBelongsToTheNewerCall) {
   StandInExcel excel;
   const auto pending = excel.Expect();
-  AsyncCall older(Handle(pending->Handle()));
+  AsyncCall older(AsyncHandleOper(pending->Handle()));
   older.Claim(&older);
-  AsyncCall newer(Handle(pending->Handle()));
+  AsyncCall newer(AsyncHandleOper(pending->Handle()));
 
   EXPECT_FALSE(older.Answer(NumberResult(1)));
   EXPECT_TRUE(newer.Answer(NumberResult(2)));
@@ -68,7 +65,7 @@ TEST(AsyncCall, RequestsOfAFinishedCalculationAreDroppedUnanswered) {
   StandInExcel excel;  // It objects to any answer, since it made none of these calls.
   std::deque<AsyncCall> requests;
   for (uint64_t handle = 150; handle > 0; --handle) {
-    requests.emplace_back(Handle(handle)).Claim(reinterpret_cast<HandleOwner>(0xAB));
+    requests.emplace_back(AsyncHandleOper(handle)).Claim(reinterpret_cast<HandleOwner>(0xAB));
   }
   EXPECT_THAT(Statistics(), HasSubstr(R"("requesthandlecount":150,"requesthandles":)"
                                       R"([{"h":"0000000000000001","v":"00000000000000AB"},)"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/async_handle.h"
 #include "tests/support/data_server.h"
 #include "tests/support/excel_thread.h"
 #include "tests/support/stand_in_excel.h"
@@ -16,8 +17,8 @@ class ImpatientPool : public testing::Test {
     const CellAddress cell;
     const ExcelThread calculating(&cell);
     const auto call = excel_.Expect();
-    const XLOPER12 handle{{.bigdata = {reinterpret_cast<void*>(call->Handle())}}, xltypeBigData};
-    pool_.Submit({query, PinboardStats_For(query.name), AsyncCall(handle)});
+    pool_.Submit(
+        {query, PinboardStats_For(query.name), AsyncCall(AsyncHandleOper(call->Handle()))});
     return call;
   }
 
