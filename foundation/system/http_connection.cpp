@@ -40,17 +40,14 @@ class ExchangeTime {
 
   bool HasRunOut() const { return end_ && TickClock::now() >= *end_; }
 
-  // Cuts the waits of the request to what is left. False, with a time-out as the last error, when
-  // nothing is.
+  // Before the request: cuts each of its waits to what is left. Both of these give false, with a
+  // time-out as the last error, once nothing is.
   bool LimitWaits(HINTERNET request) const {
     if (!end_) return true;
-    const Milliseconds left = *end_ - TickClock::now();
-    if (left <= 0ms) {
-      SetLastError(ERROR_WINHTTP_TIMEOUT);
-      return false;
-    }
-    const auto cut = [left](Milliseconds limit) {
-      return limit > 0ms ? std::min(limit, left) : left;
+    const std::optional<Milliseconds> left = Left();
+    if (!left) return false;
+    const auto cut = [&](Milliseconds limit) {
+      return limit > 0ms ? std::min(limit, *left) : *left;
     };
     SetTimeouts(
         request,
@@ -59,7 +56,25 @@ class ExchangeTime {
     return true;
   }
 
+  // Before a read: the same for the read's one wait, which is left alone while it is the shorter.
+  bool LimitRead(HINTERNET request) const {
+    if (!end_) return true;
+    const std::optional<Milliseconds> left = Left();
+    if (!left) return false;
+    if (limits_.receive > 0ms && limits_.receive <= *left) return true;
+    DWORD receive = ToTimeout(*left);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+    return true;
+  }
+
  private:
+  std::optional<Milliseconds> Left() const {
+    const Milliseconds left = *end_ - TickClock::now();
+    if (left > 0ms) return left;
+    SetLastError(ERROR_WINHTTP_TIMEOUT);
+    return std::nullopt;
+  }
+
   std::optional<TickTime> end_;
   HttpTimeouts limits_;
   Milliseconds response_wait_;
@@ -116,7 +131,7 @@ bool ReadBody(HINTERNET request, uint64_t announced, size_t largest, const Excha
   char piece[kReadSize];
   for (;;) {
     DWORD available = 0;
-    if (!time.LimitWaits(request) || !WinHttpQueryDataAvailable(request, &available)) return false;
+    if (!time.LimitRead(request) || !WinHttpQueryDataAvailable(request, &available)) return false;
     if (available == 0) break;
 
     DWORD read = 0;
