@@ -96,8 +96,13 @@ constexpr WorksheetFunction kDataSelectionEdit = {
      L"DataSelection 1", L"DataSelection 2", L"DataSelection 3"},
 };
 
+// Macro type 2 makes a command of it. Left out, it would be 1, a function, which Excel may refuse
+// the command calls (a recalculation, entering a formula) that these make.
 void RegisterCommand(const XLOPER12& addin_path, Text procedure) {
-  CallExcel(xlfRegister, addin_path, TextOper(procedure), TextOper(L"A"), TextOper(procedure));
+  constexpr Text kNoArguments = L"";
+  constexpr Text kMacroType = L"2";
+  CallExcel(xlfRegister, addin_path, TextOper(procedure), TextOper(L"A"), TextOper(procedure),
+            TextOper(kNoArguments), TextOper(kMacroType));
 }
 
 void AddMenuIfAbsent() {

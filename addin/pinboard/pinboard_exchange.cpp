@@ -13,8 +13,12 @@ using namespace std::chrono_literals;
 // Excel keeps calculating for as long as a silent server is waited for.
 constexpr HttpTimeouts kTimeouts{.resolve = 0s, .connect = 60s, .send = 30s, .receive = 30s};
 
-// Far more than a cell can hold. A reply that never ends must not use up Excel's memory.
-constexpr size_t kLargestReply = 16 * 1024 * 1024;
+// A healthy server answers within a second, and a node that has not is given up for the next.
+constexpr Milliseconds kWholeReplyWithin = 60s;
+
+// Several times the longest text that a cell can hold, written out in JSON's escapes. A reply that
+// never ends must not use up Excel's memory.
+constexpr size_t kLargestReply = 1024 * 1024;
 
 // An idle connection to the node, or a new one. Null when none can be made, this time.
 std::unique_ptr<HttpConnection> ServerNode_Connect(const ServerNode& node) {
@@ -31,7 +35,8 @@ HttpResponse ServerNode_HttpRequest(const ServerNode& node, const PinboardReques
 
   const HttpRequest get{.target = PinboardRequest_BuildUrl(request),
                         .headers = {node.AuthorizationHeader()},
-                        .largest_response_body = kLargestReply};
+                        .largest_response_body = kLargestReply,
+                        .whole_within = kWholeReplyWithin};
   const ActiveNetworkCall listed(get.target);
   HttpResponse response = connection->Exchange(get);
   node.Connections().Give(std::move(connection));

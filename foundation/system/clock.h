@@ -18,7 +18,7 @@ struct TickClock {
   using time_point = std::chrono::time_point<TickClock>;
   static constexpr bool is_steady = true;
 
-  static time_point now() { return time_point(duration(GetTickCount64())); }
+  static time_point now();
 };
 
 using TickTime = TickClock::time_point;

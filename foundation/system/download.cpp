@@ -15,6 +15,10 @@ namespace {
 constexpr std::string_view kDefaultUserAgent = "Quorvanta-Agent/1.8";
 constexpr size_t kMostHeaderLines = 9600;
 
+// What is fetched is a build of the add-in, pages and reference data: a few megabytes at most.
+constexpr Milliseconds kWholeResponseWithin = std::chrono::minutes(5);
+constexpr size_t kLargestBody = 256 * 1024 * 1024;
+
 HttpResponse Get(const HttpUrl& url, const DownloadOptions& options) {
   const std::string_view user_agent =
       options.user_agent.empty() ? kDefaultUserAgent : options.user_agent;
@@ -22,7 +26,10 @@ HttpResponse Get(const HttpUrl& url, const DownloadOptions& options) {
       HttpConnection::Open({.user_agent = RSGeneral_ToWide(user_agent)}, url.endpoint);
   if (!connection) return {};
 
-  HttpRequest request{.target = url.target, .want_raw_headers = options.description != nullptr};
+  HttpRequest request{.target = url.target,
+                      .want_raw_headers = options.description != nullptr,
+                      .largest_response_body = kLargestBody,
+                      .whole_within = kWholeResponseWithin};
   for (const std::string& line : options.headers) request.headers.push_back(RSGeneral_ToWide(line));
   return connection->Exchange(request);
 }

@@ -9,21 +9,76 @@
 namespace quorvanta {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr DWORD kReadSize = 50000;
 
-// A server's word on the size of its body is trusted this far before any of the body has come.
-constexpr uint64_t kLargestReservation = 256 * 1024 * 1024;
+// WinHTTP's own, which hold where a session sets none.
+constexpr HttpTimeouts kSystemTimeouts{.resolve = 0s, .connect = 60s, .send = 30s, .receive = 30s};
+constexpr Milliseconds kSystemResponseWait = 90s;
 
-void SetTimeouts(HINTERNET session, const HttpTimeouts& limits) {
+// `response_wait` bounds the wait for the response's headers, which WinHttpSetTimeouts leaves
+// alone.
+void SetTimeouts(HINTERNET handle, const HttpTimeouts& limits, Milliseconds response_wait) {
   const auto limit = [](Milliseconds duration) { return static_cast<int>(duration.count()); };
-  WinHttpSetTimeouts(session, limit(limits.resolve), limit(limits.connect), limit(limits.send),
+  WinHttpSetTimeouts(handle, limit(limits.resolve), limit(limits.connect), limit(limits.send),
                      limit(limits.receive));
-
-  // The wait for the response's headers has a limit of its own, which the call above leaves alone.
-  DWORD for_headers = limits.receive > Milliseconds::zero() ? ToTimeout(limits.receive) : INFINITE;
-  WinHttpSetOption(session, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &for_headers,
+  DWORD for_headers = response_wait > 0ms ? ToTimeout(response_wait) : INFINITE;
+  WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &for_headers,
                    sizeof for_headers);
 }
+
+// The time of one exchange. Each of the system's waits gives out once the exchange's own bound
+// does, and between the waits the tick clock, which a test may move on, is looked at.
+class ExchangeTime {
+ public:
+  ExchangeTime(std::optional<Milliseconds> bound, const std::optional<HttpTimeouts>& session)
+      : limits_(session.value_or(kSystemTimeouts)),
+        response_wait_(session ? session->receive : kSystemResponseWait) {
+    if (bound) end_ = TickClock::now() + *bound;
+  }
+
+  bool HasRunOut() const { return end_ && TickClock::now() >= *end_; }
+
+  // Before the request: cuts each of its waits to what is left. Both of these give false, with a
+  // time-out as the last error, once nothing is.
+  bool LimitWaits(HINTERNET request) const {
+    if (!end_) return true;
+    const std::optional<Milliseconds> left = Left();
+    if (!left) return false;
+    const auto cut = [&](Milliseconds limit) {
+      return limit > 0ms ? std::min(limit, *left) : *left;
+    };
+    SetTimeouts(
+        request,
+        {cut(limits_.resolve), cut(limits_.connect), cut(limits_.send), cut(limits_.receive)},
+        cut(response_wait_));
+    return true;
+  }
+
+  // Before a read: the same for the read's one wait, which is left alone while it is the shorter.
+  bool LimitRead(HINTERNET request) const {
+    if (!end_) return true;
+    const std::optional<Milliseconds> left = Left();
+    if (!left) return false;
+    if (limits_.receive > 0ms && limits_.receive <= *left) return true;
+    DWORD receive = ToTimeout(*left);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+    return true;
+  }
+
+ private:
+  std::optional<Milliseconds> Left() const {
+    const Milliseconds left = *end_ - TickClock::now();
+    if (left > 0ms) return left;
+    SetLastError(ERROR_WINHTTP_TIMEOUT);
+    return std::nullopt;
+  }
+
+  std::optional<TickTime> end_;
+  HttpTimeouts limits_;
+  Milliseconds response_wait_;
+};
 
 bool AddHeaders(HINTERNET request, const std::vector<std::wstring>& lines) {
   return std::ranges::all_of(lines, [request](std::wstring_view line) {
@@ -67,19 +122,26 @@ uint64_t AnnouncedBodySize(HINTERNET request, int status) {
   return std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
 }
 
-// True when the body came whole.
-bool ReadBody(HINTERNET request, uint64_t announced, size_t largest, std::string& body) {
+// True when the body came whole. Each read takes what has come, so a server that sends little and
+// often is still held to the exchange's time.
+bool ReadBody(HINTERNET request, uint64_t announced, size_t largest, const ExchangeTime& time,
+              std::string& body) {
   if (announced > largest) return false;
-  body.reserve(std::min(announced, kLargestReservation));
 
   char piece[kReadSize];
-  for (DWORD read = kReadSize; read != 0;) {
-    if (!WinHttpReadData(request, piece, kReadSize, &read)) {
+  for (;;) {
+    DWORD available = 0;
+    if (!time.LimitRead(request) || !WinHttpQueryDataAvailable(request, &available)) return false;
+    if (available == 0) break;
+
+    DWORD read = 0;
+    if (!WinHttpReadData(request, piece, std::min(available, kReadSize), &read)) {
       std::printf("Error %u in WinHttpReadData.\n", static_cast<unsigned>(GetLastError()));
       return false;
     }
+    if (read == 0) break;
     if (read > largest - body.size()) return false;
-    body.append(piece, read);
+    body.append(piece, read);  // Grows with what has come, never with what was announced.
   }
   // A connection that closes early can look like the end of the body.
   return body.size() >= announced;
@@ -115,7 +177,10 @@ std::optional<HttpConnection> HttpConnection::Open(const HttpSessionOptions& opt
                                     WINHTTP_NO_PROXY_BYPASS, 0));
   if (!opened.session_) return std::nullopt;
 
-  if (options.timeouts) SetTimeouts(opened.session_.Get(), *options.timeouts);
+  opened.timeouts_ = options.timeouts;
+  if (options.timeouts) {
+    SetTimeouts(opened.session_.Get(), *options.timeouts, options.timeouts->receive);
+  }
 
   opened.connection_.Reset(
       WinHttpConnect(opened.session_.Get(), endpoint.host.c_str(), endpoint.port, 0));
@@ -130,8 +195,10 @@ HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
       request.accept ? accept_types : WINHTTP_DEFAULT_ACCEPT_TYPES,
       tls_ ? WINHTTP_FLAG_SECURE : 0));
 
+  const ExchangeTime time(request.whole_within, timeouts_);
   HttpResponse response;
-  if (!handle || !AddHeaders(handle.Get(), request.headers) || !Send(handle.Get(), request.body)) {
+  if (!handle || !AddHeaders(handle.Get(), request.headers) || !time.LimitWaits(handle.Get()) ||
+      !Send(handle.Get(), request.body)) {
     return response;
   }
   response.status = QueryStatus(handle.Get());
@@ -139,7 +206,11 @@ HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
     response.raw_headers = QueryHeader(handle.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
   }
   response.complete = ReadBody(handle.Get(), AnnouncedBodySize(handle.Get(), response.status),
-                               request.largest_response_body, response.body);
+                               request.largest_response_body, time, response.body);
+  if (!response.complete && time.HasRunOut()) {
+    SetLastError(ERROR_WINHTTP_TIMEOUT);
+    return {};  // A server that takes too long is treated like one that is down.
+  }
   return response;
 }
 

@@ -46,6 +46,9 @@ struct HttpRequest {
   std::string_view body;
   bool want_raw_headers = false;
   size_t largest_response_body = SIZE_MAX;  // A longer one is broken off.
+  // From the start of the exchange to the body's last byte, by the tick clock. A response that is
+  // not whole by then is given up as if none had come. Only the session's limits hold without it.
+  std::optional<Milliseconds> whole_within;
 };
 
 struct HttpResponse {
@@ -65,7 +68,7 @@ class HttpConnection {
   static std::optional<HttpConnection> Open(const HttpSessionOptions& options,
                                             const HttpEndpoint& endpoint);
 
-  // Blocks until the whole response is there.
+  // Blocks until the whole response is there, or the request's time is up.
   HttpResponse Exchange(const HttpRequest& request);
 
  private:
@@ -77,6 +80,7 @@ class HttpConnection {
   InternetHandle session_;
   InternetHandle connection_;
   bool tls_ = false;
+  std::optional<HttpTimeouts> timeouts_;
 };
 
 }  // namespace quorvanta

@@ -13,6 +13,11 @@ constexpr wchar_t kUserAgent[] = L"Quorvanta QueryExchangeServerDescriptor";
 constexpr wchar_t kProxyPath[] = L"/OpenApi2/Proxyb/";
 constexpr wchar_t kMediaType[] = L"application/vnd.quorvanta.zarn";
 
+// A table of a million rows of three columns is some 45 MB, and a healthy server sends it in
+// seconds. Both bounds leave room for ten times that on a slow line.
+constexpr Milliseconds kWholeReplyWithin = std::chrono::minutes(10);
+constexpr size_t kLargestReply = 512 * 1024 * 1024;
+
 HttpResponse Post(const ZarnLibProxy& proxy, ZarnPacket packet, bool want_headers) {
   std::optional<HttpConnection> connection = HttpConnection::Open(
       {.user_agent = kUserAgent, .timeouts = proxy.timeouts},
@@ -23,7 +28,9 @@ HttpResponse Post(const ZarnLibProxy& proxy, ZarnPacket packet, bool want_header
                       .target = kProxyPath + WidenBytes(VerbOf(packet)),
                       .accept = kMediaType,
                       .body = AsText(packet),
-                      .want_raw_headers = want_headers};
+                      .want_raw_headers = want_headers,
+                      .largest_response_body = kLargestReply,
+                      .whole_within = kWholeReplyWithin};
   for (const std::string& line : proxy.header_lines) request.headers.push_back(WidenBytes(line));
   request.headers.push_back(std::wstring(L"Content-Type: ") + kMediaType);
   return connection->Exchange(request);

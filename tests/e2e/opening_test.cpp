@@ -71,7 +71,9 @@ TEST(Opening, TheFileExportsSixteenNamesAndNeedsOnlyWindows) {
 TEST(Opening, RegistersCommandsFunctionsAndEventsInOrder) {
   StandInExcel excel;
   const std::wstring path = BuiltXllPath();
-  const auto command = [&](const wchar_t* name) { return Texts{path, name, L"A", name}; };
+  const auto command = [&](const wchar_t* name) {
+    return Texts{path, name, L"A", name, L"", L"2"};
+  };
   const auto function = [&](Texts head, const wchar_t* category, const Texts& helps) {
     head.insert(head.begin(), path);
     head.insert(head.end(), {L"1", category, L"Text", L"", L"Values from Reporting Server"});
@@ -165,6 +167,10 @@ TEST(StandInExcel, ObjectsToWhatExcelWouldNotBear) {
 
   CallExcel(xlfCaller);
   EXPECT_THAT(excel.TakeFaults(), ElementsAre(HasSubstr("may not")));
+
+  const ExcelThread event_thread;
+  CallExcel(xlcCalculateNow);
+  EXPECT_THAT(excel.TakeFaults(), ElementsAre(HasSubstr("not registered as a command")));
 
   const ExcelThread calculation_thread(&cell);
   CallExcel(xlGetName);

@@ -2,10 +2,13 @@
 
 #include "foundation/text/base64.h"
 #include "tests/e2e/pinboard_fixture.h"
+#include "tests/support/addin_clock.h"
 #include "tests/support/sample_shop.h"
 
 namespace quorvanta::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -87,6 +90,23 @@ TEST_F(PinboardCall, AsksTheNodesInTurn) {
   EXPECT_EQ(Counter("sum", "network"), 4);
   EXPECT_EQ(Counter("sum", "error"), 0);
   EXPECT_EQ(Counter("unknown", "error"), 1);
+}
+
+TEST_F(PinboardCall, ANodeThatTricklesItsReplyGivesWayToTheNextWithinTheBound) {
+  constexpr Milliseconds kWholeReplyWithin{60'000};
+  DataServer trickling;
+  Open({{trickling.Url()}, {server_.Url()}});
+  trickling.Script("", {.body = R"({"data":{"Result":"too late"}})", .trickle = 500ms});
+
+  const auto call = excel_->Begin(Pinboard({"sum", "7"}));
+  ASSERT_TRUE(Eventually([&] { return trickling.RequestCount() == 1; }));
+  AdvanceAddinClock(kWholeReplyWithin);
+  EXPECT_EQ(call->Wait(), 7);
+  excel_->EndCalculation();
+
+  EXPECT_EQ(server_.RequestCount(), 1);
+  EXPECT_EQ(web_.ErrorCount("Pinboard HTTP=0 (sum)"), 1);
+  EXPECT_EQ(Counter("sum", "network"), 1);
 }
 
 TEST_F(PinboardCall, ANodeThatWasDownIsReachedOnceItIsBack) {

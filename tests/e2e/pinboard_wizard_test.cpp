@@ -25,7 +25,9 @@ class PinboardWizard : public testing::Test {
     sheet_.Select(L"C5");
   }
 
-  HWND Open() { return window_.OpenDialog(L"ExcelCalls_PinboardWizard", L"Pinboard Wizard"); }
+  HWND Open() {
+    return window_.OpenDialog(excel_.MenuMacro(L"Pinboard Wizard"), L"Pinboard Wizard");
+  }
 
   void Set(const std::string& body) {
     EXPECT_EQ(web_.Post("/setpinboardwizard", body).status, 400);

@@ -72,6 +72,19 @@ TEST_F(SelectionTrouble, EveryBadReplyFailsTheFetchAndAnswersTheWaitingCalls) {
   EXPECT_EQ(server.RequestCount("price"), 0);
 }
 
+TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
+  constexpr Milliseconds kWholeReplyWithin{600'000};
+  server.Script("", {.usual_body = true, .trickle = Milliseconds(500)});
+  const Formula cell = Selection({"products"});
+  const auto calls = BeginWaitingCalls(TextOf(cell));
+  ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+  AdvanceAddinClock(kWholeReplyWithin);
+
+  EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
+  EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
+  EXPECT_EQ(web.ErrorCount(kNotFetched), 1);
+}
+
 TEST_F(SelectionTrouble, AColumnThatEndsEarlyShowsNoMadeUpValues) {
   const std::string products = Load("products");
   server.Script("price", {.body = Packet("DATS", kOneAndTwo + ColumnOfTwoRows("\x01\x07"))});

@@ -1,4 +1,5 @@
 #include "tests/e2e/selection_fixture.h"
+#include "tests/support/excel_thread.h"
 #include "tests/support/excel_window.h"
 #include "webui/window/resource_ids.h"
 
@@ -11,8 +12,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-HWND OpenSwitch(ExcelWindow& window) {
-  return window.OpenDialog(L"ExcelCalls_SwitchServer", L"Select Server");
+HWND OpenSwitch(StandInExcel& excel, ExcelWindow& window) {
+  return window.OpenDialog(excel.MenuMacro(L"Switch Server"), L"Select Server");
 }
 
 // "Active|main", with a star behind the selected row.
@@ -48,14 +49,14 @@ TEST_F(SwitchServer, CancelChangesNothingAndOkAlwaysCalculatesAfresh) {
   ExcelWindow window(Excel());
   const std::string products = Load("products");
 
-  HWND dialog = OpenSwitch(window);
+  HWND dialog = OpenSwitch(Excel(), window);
   EXPECT_THAT(ListedServers(dialog), ElementsAre(L"Active|main*", L"|nörd €"));
   SelectNextRow(dialog);
   window.Finish(dialog, IDCANCEL);
   EXPECT_EQ(window.Calculations(), 0);
   EXPECT_EQ(Calculate(Value(products, "description", "1")), Description(1));
 
-  dialog = OpenSwitch(window);
+  dialog = OpenSwitch(Excel(), window);
   EXPECT_THAT(ListedServers(dialog), ElementsAre(L"Active|main*", L"|nörd €"));
   window.Finish(dialog, IDOK);
   EXPECT_EQ(window.Calculations(), 1);
@@ -70,7 +71,7 @@ TEST_F(SwitchServer, WhileASelectionLoadsLeavesNoCallOpenAndNoRowOfTheOldServer)
   const auto waiting = Excel().Begin(Value(loading, "description", "3"));
   ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
 
-  const HWND dialog = OpenSwitch(window);
+  const HWND dialog = OpenSwitch(Excel(), window);
   SelectNextRow(dialog);
   window.Finish(dialog, IDOK);
   EXPECT_EQ(window.Calculations(), 1);
@@ -84,10 +85,24 @@ TEST_F(SwitchServer, WhileASelectionLoadsLeavesNoCallOpenAndNoRowOfTheOldServer)
                  {Value("products", "description", "3"), L"Elsewhere"}});
 }
 
+// Registered without its macro type, a command is a function to Excel.
+TEST_F(SwitchServer, RegisteredAsAFunctionItMayNotAskForARecalculation) {
+  ExcelWindow window(Excel());
+  {
+    const ExcelThread opening(ExcelThread::Role::Command);
+    const wchar_t* const procedure = L"ExcelCalls_SwitchServer";
+    CallExcel(xlfRegister, TextOper(BuiltXllPath()), TextOper(procedure), TextOper(L"A"),
+              TextOper(procedure));
+  }
+  window.Finish(OpenSwitch(Excel(), window), IDOK);
+  EXPECT_EQ(window.Calculations(), 0);
+  EXPECT_THAT(Excel().TakeFaults(), ElementsAre(HasSubstr("not registered as a command")));
+}
+
 TEST(SwitchServerWithoutServers, ShowsAnEmptyListAndOkSavesNothing) {
   StandInExcel excel;
   ExcelWindow window(excel);
-  const HWND dialog = OpenSwitch(window);
+  const HWND dialog = OpenSwitch(excel, window);
   EXPECT_THAT(ListedServers(dialog), IsEmpty());
   window.Finish(dialog, IDOK);
   EXPECT_FALSE(FileExists(SettingsPath()));

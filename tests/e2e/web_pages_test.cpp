@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "addin/config/config.h"
 #include "foundation/system/file.h"
+#include "tests/support/addin_clock.h"
 #include "tests/support/config_files.h"
 #include "tests/support/data_server.h"
 #include "tests/support/raw_client.h"
@@ -58,6 +61,20 @@ TEST_F(WebPages, TheCarriedCopyStandsInUntilTheHostHasAWholePage) {
 
   host_.Script("/online/excel/all/quorvanta", {.body = "hosted"});
   EXPECT_EQ(web.Get("/rr/QuorvantaExcelLog.htm").body, "hosted");
+}
+
+TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopyWithinTheBound) {
+  constexpr Milliseconds kWholeResponseWithin{300'000};
+  host_.Script("/online/excel/7/", {.body = "never whole", .trickle = Milliseconds(500)});
+  const WebClient web;
+  const StandInExcel excel;
+  std::jthread clock_mover([&] {
+    if (Eventually([&] { return host_.RequestCount("/online/excel/7/") == 1; })) {
+      AdvanceAddinClock(kWholeResponseWithin);
+    }
+  });
+  EXPECT_THAT(web.Get("/rr/QuorvantaExcelLog.htm").body, HasSubstr("Quorvanta Excel Log"));
+  EXPECT_EQ(host_.RequestCount("/online/excel/all/quorvantaexcellog.htm"), 1);
 }
 
 TEST_F(WebPages, ANameThatCouldLeaveTheCacheIsNeitherReadNorFetched) {

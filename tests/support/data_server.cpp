@@ -93,6 +93,7 @@ void DataServer::Script(std::string_view match, const ScriptedReply& reply, int 
     if (reply.cut_after) writer.Member("cut_after", *reply.cut_after);
     writer.Member("announce_length", reply.announce_length);
     writer.Member("drop", reply.drop);
+    writer.Member("trickle_ms", reply.trickle.count());
   };
   control_.Call("script", write_members, reply.body);
 }

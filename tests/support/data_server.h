@@ -43,6 +43,7 @@ struct ScriptedReply {
   std::optional<size_t> cut_after;  // Closes the connection after so many bytes of the body.
   bool announce_length = true;      // Without a Content-Length, closing ends the body.
   bool drop = false;                // Closes the connection without a word.
+  Milliseconds trickle{};           // Sends the body a byte at a time, each after this pause.
 };
 
 // A request matches when its target or its SQL contains `match`, so an empty one matches all. Any

@@ -91,7 +91,8 @@ StandInExcel::~StandInExcel() {
 }
 
 int StandInExcel::Open() {
-  const ExcelThread own_thread;
+  // Excel opens an add-in as it runs a command.
+  const ExcelThread own_thread(ExcelThread::Role::Command);
   return Export<int()>("xlAutoOpen")();
 }
 
@@ -155,8 +156,10 @@ void StandInExcel::CancelCalculation() {
 }
 
 int StandInExcel::RunCommand(const std::wstring& name) {
-  const ExcelThread own_thread;
-  return As<int()>(FindProcedure(name).address)();
+  const Procedure procedure = FindProcedure(name);
+  const ExcelThread own_thread(procedure.is_command ? ExcelThread::Role::Command
+                                                    : ExcelThread::Role::Other);
+  return As<int()>(procedure.address)();
 }
 
 std::vector<std::vector<std::wstring>> StandInExcel::Registrations() {
@@ -167,6 +170,18 @@ std::vector<std::vector<std::wstring>> StandInExcel::Registrations() {
 std::vector<CellValue> StandInExcel::Menus() {
   const SharedLock hold(lock_);
   return menus_;
+}
+
+std::wstring StandInExcel::MenuMacro(std::wstring_view item) {
+  constexpr size_t kName = 0, kMacro = 1;
+  for (const CellValue& menu : Menus()) {
+    for (const std::vector<CellValue>& row : std::get<CellValue::Rows>(menu.held)) {
+      std::wstring name = row.at(kName).Text();
+      std::erase(name, L'&');
+      if (name == item) return row.at(kMacro).Text();
+    }
+  }
+  throw std::invalid_argument("No menu item " + WideToUtf8(std::wstring(item)));
 }
 
 std::vector<std::string> StandInExcel::TakeFaults() {

@@ -120,6 +120,9 @@ class StandInExcel {
   std::vector<std::vector<std::wstring>> Registrations();
   std::vector<CellValue> Menus();
 
+  // The macro that a menu item runs, by its name without the '&'. Throws when no menu has it.
+  std::wstring MenuMacro(std::wstring_view item);
+
   // The breaches so far. Those not taken fail the test at the end.
   std::vector<std::string> TakeFaults();
 
@@ -130,6 +133,7 @@ class StandInExcel {
   struct Procedure {
     FARPROC address;
     size_t text_arguments;
+    bool is_command;  // Registered with macro type 2.
   };
 
   void ServeBuiltIns();

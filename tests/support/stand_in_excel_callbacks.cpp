@@ -10,6 +10,9 @@
 namespace quorvanta::test {
 namespace {
 
+// After the add-in's path, the procedure, the type text, the function text and the argument text.
+constexpr size_t kMacroTypeArgument = 5;
+
 bool IsThreadSafe(int function) {
   constexpr int kThreadSafe[] = {xlFree, xlCoerce, xlSheetId, xlSheetNm, xlGetHwnd, xlfCaller};
   return std::ranges::count(kThreadSafe, function) != 0;
@@ -18,6 +21,12 @@ bool IsThreadSafe(int function) {
 bool MayCall(int function) {
   return ExcelThread::IsThisOne() && (!ExcelThread::CalculatingCell() || IsThreadSafe(function));
 }
+
+// Excel runs the command equivalents, whose numbers carry this bit, only for a procedure that it
+// knows as a command.
+constexpr int xlCommand = 0x8000;
+
+bool IsCommandEquivalent(int function) { return (function & xlCommand) != 0; }
 
 int Give(XLOPER12& result, const XLOPER12& value) {
   result = value;
@@ -40,6 +49,11 @@ int StandInExcel::Callback(int function, Arguments arguments, XLOPER12* result) 
   if (!MayCall(function)) {
     Fault(StringPrintf("called function %#x on a thread that may not", function));
     return xlretNotThreadSafe;
+  }
+  if (IsCommandEquivalent(function) && !ExcelThread::RunsCommand()) {
+    Fault(
+        StringPrintf("called command %#x from a procedure not registered as a command", function));
+    return xlretFailed;
   }
   if (function == xlFree) return Free(arguments);
 
@@ -82,6 +96,8 @@ int StandInExcel::Register(Arguments arguments, XLOPER12& result) {
   std::vector<std::wstring> texts;
   for (const XLOPER12* argument : arguments) texts.emplace_back(TextOf(*argument));
   const std::wstring &path = texts.at(0), &procedure = texts.at(1), &type = texts.at(2);
+  // Left out, the macro type is 1: a function.
+  const bool is_command = texts.size() > kMacroTypeArgument && texts[kMacroTypeArgument] == L"2";
 
   const FARPROC address = GetProcAddress(library_.Get(), WideToAnsi(procedure).c_str());
   if (!address || path != xll_path_) {
@@ -89,7 +105,8 @@ int StandInExcel::Register(Arguments arguments, XLOPER12& result) {
     return xlretSuccess;
   }
   const ExclusiveLock hold(lock_);
-  procedures_[texts.at(3)] = {address, static_cast<size_t>(std::ranges::count(type, L'C'))};
+  procedures_[texts.at(3)] = {address, static_cast<size_t>(std::ranges::count(type, L'C')),
+                              is_command};
   registrations_.push_back(texts);
   return Give(result, NumberOper(static_cast<double>(registrations_.size())));
 }

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "tests/support/data_server.h"
+#include "tests/support/footprint.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta {
 namespace {
@@ -73,6 +77,22 @@ TEST(Download, ABodyThatDoesNotComeWholeIsAFailure) {
     EXPECT_EQ(download.body.size(), 0u);
     EXPECT_EQ(ToJsonText(description), R"({"httpstatus":0})");
   }
+}
+
+TEST(Download, TakesNoMemoryOnTheServersWordAlone) {
+  constexpr size_t kAnnounced = 200'000'000;
+  DataServer server;
+  server.Script("", {.headers = {"Content-Length: " + std::to_string(kAnnounced)},
+                     .body = std::string(20, 'x'),
+                     .announce_length = false,
+                     .trickle = std::chrono::milliseconds(50)});
+
+  const size_t before = test::MeasureFootprint().heap_bytes;
+  std::jthread download(
+      [&] { EXPECT_EQ(RSGeneral_DownloadURL_Direct(server.Url("/")).status, 0); });
+  ASSERT_TRUE(test::Eventually([&] { return server.RequestCount() == 1; }));
+  SleepFor(std::chrono::milliseconds(300));
+  EXPECT_LT(test::MeasureFootprint().heap_bytes, before + kAnnounced / 10);
 }
 
 TEST(Download, ABodyNeedsNoAnnouncedLength) {

@@ -122,6 +122,38 @@ TEST(HttpConnection, GivesUpOnASilentServer) {
   EXPECT_LT(TickClock::now() - start, kPatience);
 }
 
+TEST(HttpConnection, GivesUpOnAReplyThatIsNotWholeWithinItsTime) {
+  DataServer server;
+  HttpConnection connection = ConnectTo(server);
+  const std::string body(1'000, 'x');
+  server.Script("/slow", {.body = body, .trickle = 20ms});
+  server.Script("/fast", {.body = body});
+
+  // The whole of it would take 20 s, and no read waits as long as the time that is left.
+  const TickTime start = TickClock::now();
+  const HttpResponse given_up = connection.Exchange({.target = L"/slow", .whole_within = 300ms});
+  EXPECT_LT(TickClock::now() - start, 5s);
+  EXPECT_EQ(given_up.status, 0);
+  EXPECT_TRUE(given_up.body.empty());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WINHTTP_TIMEOUT));
+
+  const HttpResponse next = connection.Exchange({.target = L"/fast", .whole_within = 10s});
+  EXPECT_TRUE(next.complete && next.body == body);
+}
+
+TEST(HttpConnection, BreaksOffABodyOverItsSize) {
+  DataServer server;
+  HttpConnection connection = ConnectTo(server);
+  for (const bool announced : {true, false}) {
+    server.Script("", {.body = std::string(120'000, 'x'), .announce_length = announced});
+    const HttpResponse response =
+        connection.Exchange({.target = L"/", .largest_response_body = 100'000});
+    EXPECT_EQ(response.status, 200);
+    EXPECT_FALSE(response.complete);
+    EXPECT_LE(response.body.size(), 100'000u);
+  }
+}
+
 TEST(HttpConnection, NotModifiedIsWholeWithoutItsAnnouncedBody) {
   DataServer server;
   server.Script("", {.status = 304, .body = "unsent", .cut_after = 0});

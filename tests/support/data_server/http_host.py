@@ -4,6 +4,7 @@ import contextlib
 import http.client
 import socket
 import threading
+import time
 from dataclasses import dataclass, field
 
 
@@ -23,17 +24,25 @@ class Response:
     headers: list = field(default_factory=list)
     announce_length: bool = True
     cut_after: int | None = None
+    trickle: float = 0  # Seconds before each byte of the body, which then comes one at a time.
 
     def ends_connection(self):
         return self.cut_after is not None or not self.announce_length
 
-    def encode(self):
+    def send(self, connection):
         status_line = f"HTTP/1.1 {self.status} {http.client.responses.get(self.status, 'Unknown')}"
         framing = "Connection: close"
         if self.announce_length:
             framing = f"Content-Length: {len(self.body)}"
-        head = "\r\n".join([status_line, *self.headers, framing, "", ""])
-        return head.encode("latin-1") + self.body[: self.cut_after]
+        head = "\r\n".join([status_line, *self.headers, framing, "", ""]).encode("latin-1")
+        body = self.body[: self.cut_after]
+        if not self.trickle:
+            connection.sendall(head + body)
+            return
+        connection.sendall(head)
+        for byte in body:
+            time.sleep(self.trickle)
+            connection.sendall(bytes([byte]))
 
 
 class HttpHost:
@@ -88,7 +97,7 @@ class HttpHost:
     def _converse(self, connection):
         with connection.makefile("rb") as stream:
             while (request := _read_request(stream)) and (response := self._answer(request)):
-                connection.sendall(response.encode())
+                response.send(connection)
                 if response.ends_connection():
                     return
 

@@ -19,6 +19,7 @@ class Script:
     announce_length: bool
     drop: bool
     cut_after: int | None = None
+    trickle_ms: int = 0
 
 
 class Scenario:
@@ -68,7 +69,12 @@ class Scenario:
             return None
         body = self._usual_answer(request).body if script.usual_body else script.body
         return Response(
-            script.status, body, script.headers, script.announce_length, script.cut_after
+            script.status,
+            body,
+            script.headers,
+            script.announce_length,
+            script.cut_after,
+            script.trickle_ms / 1000,
         )
 
     def _take_script(self, request):
