@@ -6,6 +6,7 @@
 #include "tests/e2e/pinboard_fixture.h"
 #include "tests/support/browser.h"
 #include "tests/support/sample_shop.h"
+#include "tests/support/stand_in_shell.h"
 
 namespace quorvanta::test {
 namespace {
@@ -13,8 +14,9 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kConfiguration[] = "QuorvantaExcelConfig.htm";
-constexpr char kLog[] = "QuorvantaExcelLog.htm";
+// The commands of the menu that open the pages.
+constexpr char kConfiguration[] = "ExcelCalls_SetupServer";
+constexpr char kLog[] = "ExcelCalls_ViewLog";
 constexpr char kMarkup[] = "<img src=//elsewhere/>";  // The browser notices if it becomes HTML.
 
 std::string Box(const std::string& address) { return "[data-addr='" + address + "']"; }
@@ -25,7 +27,7 @@ class PageInBrowser : public PinboardFixture {
  protected:
   PageInBrowser() : PinboardFixture({.user = "ann", .password = "sesame"}) {}
 
-  void Visit(std::string_view page) { browser_.Visit(web_.Port(), page); }
+  void Visit(const char* command) { browser_.Visit(OpenFromMenu(command)); }
 
   void Change(const std::string& selector, std::string_view text) {
     browser_.Fill(selector, text);
