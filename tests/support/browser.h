@@ -57,6 +57,9 @@ class Browser {
   // In order, as "/route content-type body".
   std::vector<std::string> Posts();
 
+  // What the frames inside the page show, in the order of the document.
+  std::vector<std::string> FrameAddresses();
+
   void SaveScreenshot(const std::wstring& path);
 
  private:
