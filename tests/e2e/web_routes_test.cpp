@@ -167,9 +167,11 @@ TEST_F(WebRoutes, NoOtherProgramOrSiteCanReadOrChangeAnything) {
   const std::string port = std::to_string(web_->Port());
   const std::string key = web_->KeyLine();
   const std::string theft = R"({"addr":"server[0].node[0].ip","value":"evil.test"})";
-  const auto post = [&](const std::string& type, const std::string& headers) {
+  const std::string setting = R"({"addr":"system.autocache","value":0})";
+  const auto post = [&](const std::string& type, const std::string& headers,
+                        const std::string& body) {
     return "POST /setconfig HTTP/1.1\r\nContent-Type: " + type + "\r\n" + headers +
-           "Content-Length: " + std::to_string(theft.size()) + "\r\n\r\n" + theft;
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   };
   const std::wstring used_ticket = StandInShell::Installed().Opened().at(0);
   const std::pair<std::string, const char*> requests[] = {
@@ -178,18 +180,21 @@ TEST_F(WebRoutes, NoOtherProgramOrSiteCanReadOrChangeAnything) {
       {"GET /rr/QuorvantaExcelConfig.htm HTTP/1.1\r\n\r\n", "403"},
       {"GET " + WideToUtf8(used_ticket.substr(used_ticket.find(L"/rr/"))) + " HTTP/1.1\r\n\r\n",
        "403"},
-      {post("text/plain", ""), "403"},
-      {post("text/plain", "Origin: http://localhost:" + port + "\r\n"), "403"},
-      {post("application/x-www-form-urlencoded", ""), "403"},
-      {post("text/plain", "Origin: http://evil.test\r\n"), "400"},
-      {post("text/plain", key), "400"},
-      {post("multipart/form-data; boundary=x", key), "400"},
-      {post("application/json", key + "Origin: http://evil.test\r\n"), "400"},
-      {post("application/json", key + "Origin: null\r\n"), "400"},
-      {post("application/json", key + "Host: evil.test:" + port + "\r\n"), "400"},
+      {post("text/plain", "", theft), "403"},
+      {post("text/plain", "Origin: http://localhost:" + port + "\r\n", theft), "403"},
+      {post("application/x-www-form-urlencoded", "", theft), "403"},
+      {post("text/plain", "", setting), "403"},
+      {post("text/plain", key, setting), "400"},
+      {post("text/plain", "Origin: http://evil.test\r\n", theft), "400"},
+      {post("text/plain", key, theft), "400"},
+      {post("multipart/form-data; boundary=x", key, theft), "400"},
+      {post("application/json", key + "Origin: http://evil.test\r\n", theft), "400"},
+      {post("application/json", key + "Origin: null\r\n", theft), "400"},
+      {post("application/json", key + "Host: evil.test:" + port + "\r\n", theft), "400"},
   };
   const std::string servers = Servers();
   const std::string profile = *ReadFileContents(ProfilePath("main"));
+  const std::string settings = *ReadFileContents(SettingsPath());
   for (const auto& [request, status] : requests) {
     RawClient client(web_->Port());
     client.Send(request);
@@ -199,9 +204,10 @@ TEST_F(WebRoutes, NoOtherProgramOrSiteCanReadOrChangeAnything) {
   }
   EXPECT_EQ(Servers(), servers);
   EXPECT_EQ(*ReadFileContents(ProfilePath("main")), profile);
+  EXPECT_EQ(*ReadFileContents(SettingsPath()), settings);
 
   const std::string page = web_->Get("/rr/QuorvantaExcelConfig.htm").body;
-  EXPECT_THAT(web_->Post("/setconfig", theft).status, 200);
+  EXPECT_EQ(web_->Post("/setconfig", theft).status, 200);
   EXPECT_THAT(Servers(), HasSubstr("evil.test"));
   EXPECT_THAT(page, HasSubstr("Quorvanta Excel Configuration"));
 }
