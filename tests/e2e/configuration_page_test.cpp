@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include "foundation/system/file.h"
+#include "foundation/text/code_page.h"
 #include "tests/e2e/pinboard_fixture.h"
 #include "tests/support/browser.h"
 #include "tests/support/sample_shop.h"
+#include "tests/support/stand_in_shell.h"
 
 namespace quorvanta::test {
 namespace {
@@ -13,8 +15,9 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr char kConfiguration[] = "QuorvantaExcelConfig.htm";
-constexpr char kLog[] = "QuorvantaExcelLog.htm";
+// The commands of the menu that open the pages.
+constexpr char kConfiguration[] = "ExcelCalls_SetupServer";
+constexpr char kLog[] = "ExcelCalls_ViewLog";
 constexpr char kMarkup[] = "<img src=//elsewhere/>";  // The browser notices if it becomes HTML.
 
 std::string Box(const std::string& address) { return "[data-addr='" + address + "']"; }
@@ -25,7 +28,7 @@ class PageInBrowser : public PinboardFixture {
  protected:
   PageInBrowser() : PinboardFixture({.user = "ann", .password = "sesame"}) {}
 
-  void Visit(std::string_view page) { browser_.Visit(web_.Port(), page); }
+  void Visit(const char* command) { browser_.Visit(OpenFromMenu(command)); }
 
   void Change(const std::string& selector, std::string_view text) {
     browser_.Fill(selector, text);
@@ -151,6 +154,25 @@ TEST_F(ConfigurationPage, TheScriptServesAPageOfTheUpdateHostToo) {
   EXPECT_TRUE(browser_.Shows("#cfgdisp_memorycache", "on: 1"));
   Change(Box("server[0].node[0].user"), "bob");
   EXPECT_TRUE(browser_.Shows(StatusOf("server[0].node[0].user"), "Saved"));
+}
+
+TEST_F(ConfigurationPage, NoOtherSiteCanShowItInAFrame) {
+  Open();
+  Visit(kConfiguration);
+  ASSERT_TRUE(browser_.Shows(Box("server[0].node[0].ip"), server_.Url()));
+
+  // A site on another port of the same host: the browser sends it the key, so only the page's
+  // refusal to be framed keeps the site's clicks off it.
+  const std::string page =
+      "http://localhost:" + std::to_string(web_.Port()) + "/rr/QuorvantaExcelConfig.htm";
+  server_.Script("/framing.htm",
+                 {.headers = {"Content-Type: text/html"},
+                  .body = "<iframe src='" + page + "'></iframe><p id=framing>framing</p>"});
+  browser_.Visit(Utf8ToWide("http://localhost:" + std::to_string(server_.Port()) + "/framing.htm"));
+  ASSERT_TRUE(browser_.Shows("#framing", "framing"));
+  EXPECT_TRUE(Eventually([&] { return !browser_.FrameAddresses().empty(); }));
+  EXPECT_THAT(browser_.FrameAddresses(), testing::Each(testing::Ne(page)));
+  EXPECT_THAT(browser_.Posts(), testing::IsEmpty());
 }
 
 TEST_F(LogPage, ShowsErrorsWithTheirCountsAndCellsAndTheStatistics) {

@@ -33,18 +33,20 @@ constexpr Posting kWizardCalls[] = {
     {"/setpinboardwizard", R"({"formula":"=A1+1"})"},
 };
 
-std::string Request(std::string_view method, std::string_view target, std::string_view body = {}) {
-  return std::string(method) + " " + std::string(target) +
-         " HTTP/1.1\r\nHost: localhost:80\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + std::string(body);
-}
-
-std::string DamagedPost(Mutator& mutator, const Posting& posting) {
-  return Request("POST", posting.route, mutator.DamageJson(posting.json));
-}
-
 class DamagedRequests : public DamagedInputFixture {
  protected:
+  // With the key of the pages, which the damage may hit too.
+  std::string Request(std::string_view method, std::string_view target,
+                      std::string_view body = {}) const {
+    return std::string(method) + " " + std::string(target) +
+           " HTTP/1.1\r\nHost: localhost:80\r\nContent-Type: application/json\r\n" + web.KeyLine() +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+  }
+
+  std::string DamagedPost(Mutator& mutator, const Posting& posting) const {
+    return Request("POST", posting.route, mutator.DamageJson(posting.json));
+  }
+
   // The server must close when the client has, and have said nothing but whole responses, each of
   // them a page or JSON. Gives their number.
   int CountResponsesTo(const std::string& requests) const {
@@ -56,7 +58,7 @@ class DamagedRequests : public DamagedInputFixture {
     responses.Append(client.Finish());
     int count = 0;
     for (; const std::optional<WebRequest> response = responses.Next(); ++count) {
-      EXPECT_THAT(response->path, testing::AnyOf("200", "400", "404", "405"));
+      EXPECT_THAT(response->path, testing::AnyOf("200", "400", "403", "404", "405"));
       if (response->body.empty() || response->headers.at("content-type") == "text/html") continue;
       EXPECT_PRED1(IsUtf8Json, response->body);
     }

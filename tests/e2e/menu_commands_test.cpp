@@ -6,10 +6,9 @@
 #include "tests/support/addin_imports.h"
 #include "tests/support/excel_window.h"
 #include "tests/support/stand_in_sheet.h"
+#include "tests/support/stand_in_shell.h"
 #include "tests/support/stand_in_web_view.h"
 #include "tests/support/web_client.h"
-
-#include <shellapi.h>
 
 namespace quorvanta::test {
 namespace {
@@ -18,42 +17,30 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-// Takes the place of ShellExecuteExW in the loaded add-in, so that no browser starts.
-class StandInShell {
- public:
-  StandInShell() {
-    current_ = this;
-    RedirectAddinImport(L"shell32.dll", "ShellExecuteExW", reinterpret_cast<void*>(Execute));
-  }
-
-  std::vector<std::wstring> opened;
-  bool refuses = false;
-
- private:
-  static BOOL WINAPI Execute(SHELLEXECUTEINFOW* request) {
-    current_->opened.push_back(request->lpFile);
-    return !current_->refuses;
-  }
-
-  static inline StandInShell* current_;
-};
-
 TEST(MenuCommands, StartTheServerAndOpenItsPagesInTheBrowser) {
   static std::vector<uint32_t> flow_errors;
   FlowErrorHook* const hook = [](uint32_t flow_id, auto...) { flow_errors.push_back(flow_id); };
   VekpIndex_Set(kFlowErrorHookSlot, reinterpret_cast<void*>(hook));
 
   StandInExcel excel;
-  StandInShell shell;
+  StandInShell& shell = StandInShell::Installed();
   EXPECT_EQ(excel.RunCommand(L"ExcelCalls_SetupServer"), 1);
-  shell.refuses = true;
+  shell.Refuse(true);
   EXPECT_EQ(excel.RunCommand(L"ExcelCalls_ViewLog"), 1);
+  shell.Refuse(false);
   EXPECT_THAT(flow_errors, ElementsAre(720181018));
 
-  const uint16_t port = ParseHttpUrl(shell.opened.at(0)).value().endpoint.port;
+  const std::vector<std::wstring> opened = shell.Opened();
+  const uint16_t port = ParseHttpUrl(opened.at(0)).value().endpoint.port;
   const std::wstring pages = L"http://localhost:" + std::to_wstring(port) + L"/rr/";
-  EXPECT_THAT(shell.opened,
-              ElementsAre(pages + L"QuorvantaExcelConfig.htm", pages + L"QuorvantaExcelLog.htm"));
+  const auto page_of = [&](const std::wstring& address) {
+    const size_t ticket = address.find(L"?ticket=");
+    EXPECT_EQ(address.size() - ticket, 8u + 64u) << address;
+    return address.substr(0, ticket);
+  };
+  EXPECT_EQ(page_of(opened.at(0)), pages + L"QuorvantaExcelConfig.htm");
+  EXPECT_EQ(page_of(opened.at(1)), pages + L"QuorvantaExcelLog.htm");
+  EXPECT_NE(opened[0], opened[1]);
   EXPECT_EQ(WebClient(port).Get("/rr/QuorvantaExcelLog.htm").status, 200);
 }
 
@@ -65,7 +52,7 @@ TEST(MenuCommands, SaySoWhenTheServerCouldNotStart) {
   ASSERT_EQ(listen(rival.Get(), 1), 0);
 
   StandInExcel excel;
-  StandInShell shell;
+  StandInShell& shell = StandInShell::Installed();
   ExcelWindow window(excel);
   for (const wchar_t* command : {L"ExcelCalls_SetupServer", L"ExcelCalls_ViewLog",
                                  L"ExcelCalls_PinboardWizard", L"ExcelCalls_UploadToServer"}) {
@@ -73,7 +60,7 @@ TEST(MenuCommands, SaySoWhenTheServerCouldNotStart) {
     EXPECT_THAT(MessageText(message), HasSubstr("web server could not start"));
     window.Finish(message, IDOK);
   }
-  EXPECT_THAT(shell.opened, IsEmpty());
+  EXPECT_THAT(shell.Opened(), IsEmpty());
 }
 
 TEST(MenuCommands, UploadShowsThePageTheFirstSixRowsOfTheUsedRange) {

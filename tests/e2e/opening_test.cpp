@@ -61,11 +61,12 @@ TEST(Opening, TheFileExportsSixteenNamesAndNeedsOnlyWindows) {
                   "FuncDataSelectionEdit", "ExcelCalls_SetupServer", "ExcelCalls_SwitchServer",
                   "ExcelCalls_UploadToServer", "ExcelCalls_PinboardWizard", "ExcelCalls_ViewLog",
                   "ExcelCalls_EventOnCalcEnd", "ExcelCalls_EventOnCalcCan"));
-  EXPECT_THAT(image.Imports(),
-              testing::IsSubsetOf({"advapi32.dll", "comctl32.dll", "crypt32.dll", "dbghelp.dll",
-                                   "dnsapi.dll", "gdi32.dll", "iphlpapi.dll", "kernel32.dll",
-                                   "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll",
-                                   "user32.dll", "winhttp.dll", "wintrust.dll", "ws2_32.dll"}));
+  EXPECT_THAT(
+      image.Imports(),
+      testing::IsSubsetOf({"advapi32.dll", "bcrypt.dll", "comctl32.dll", "crypt32.dll",
+                           "dbghelp.dll", "dnsapi.dll", "gdi32.dll", "iphlpapi.dll", "kernel32.dll",
+                           "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll",
+                           "winhttp.dll", "wintrust.dll", "ws2_32.dll"}));
 }
 
 TEST(Opening, RegistersCommandsFunctionsAndEventsInOrder) {

@@ -80,6 +80,18 @@ TEST_F(PinboardWizard, HoldsExcelAndIsReachedByItsRoutesOnlyWhileItIsOpen) {
   EXPECT_EQ(sheet_.FormulaOf(L"C5"), kEarlierFormula);
 }
 
+TEST_F(PinboardWizard, AnotherProgramCanNeitherReadACellNorWriteAFormula) {
+  const WebClient stranger(web_.Port(), WebClient::Proof::None);
+  const HWND wizard = Open();
+  EXPECT_EQ(stranger.Post("/excelcall", R"({"readcell":"C5"})").status, 403);
+  EXPECT_EQ(stranger.Post("/setpinboardwizard", R"({"formula":"=1","close":true})").status, 403);
+  EXPECT_EQ(stranger.Get("/pinboardwizard.json").status, 403);
+
+  EXPECT_THAT(Call(R"({"readcell":"C5"})"), testing::StartsWith(R"({"readcell":)"));
+  window_.Finish(wizard, IDCANCEL);
+  EXPECT_EQ(sheet_.FormulaOf(L"C5"), kEarlierFormula);
+}
+
 TEST_F(PinboardWizard, BuildsTheFormulaAndEntersItIntoTheCell) {
   const std::pair<std::string, std::wstring> cases[] = {
       {R"("pinboard":"X","p3":"word")", LR"(=pinboard("X",,,"word"))"},

@@ -86,7 +86,7 @@ TEST_F(WebPages, ANameThatCouldLeaveTheCacheIsNeitherReadNorFetched) {
        std::vector<std::string>{"", "a.html", "a1.htm", "a/b.htm", "a\\..\\config.json", "a..htm",
                                 "a%20b.htm", "a" + longest}) {
     RawClient client(web.Port());
-    client.Send("GET /rr/" + name + " HTTP/1.1\r\n\r\n");
+    client.Send("GET /rr/" + name + " HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
     EXPECT_THAT(client.Finish(), StartsWith("HTTP/1.1 404")) << name;
   }
   EXPECT_EQ(host_.RequestCount("/online/"), 0);

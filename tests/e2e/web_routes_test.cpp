@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/system/file.h"
 #include "foundation/text/code_page.h"
 #include "tests/support/config_files.h"
 #include "tests/support/data_server.h"
 #include "tests/support/raw_client.h"
 #include "tests/support/stand_in_excel.h"
+#include "tests/support/stand_in_shell.h"
 #include "tests/support/web_client.h"
 
 namespace quorvanta::test {
@@ -27,10 +30,10 @@ class WebRoutes : public testing::Test {
 
   std::string Servers() const { return ToJsonText(web_->Data("/excelconfig.json")["servers"]); }
 
-  // Every byte of the server's answer to a request without headers.
+  // Every byte of the server's answer to a request with no header but the key.
   std::string RawAnswer(const std::string& method_and_path) const {
     RawClient client(web_->Port());
-    client.Send(method_and_path + " HTTP/1.1\r\n\r\n");
+    client.Send(method_and_path + " HTTP/1.1\r\n" + web_->KeyLine() + "\r\n");
     return client.Finish();
   }
 
@@ -160,16 +163,82 @@ TEST_F(WebRoutes, AChangeThatCannotBeSavedIsRefusedAndLogged) {
                                                      testing::Key(HasSubstr("server_main.json"))}));
 }
 
-TEST_F(WebRoutes, OtherWebSitesCanNeitherChangeNorReadAnything) {
-  constexpr std::string_view kTheft = R"({"addr":"server[0].node[0].ip","value":"evil.test"})";
-  const std::wstring port = std::to_wstring(web_->Port());
-  EXPECT_EQ(web_->Post("/setconfig", kTheft, {L"Origin: http://evil.test"}).status, 400);
-  const HttpResponse rebound = web_->Get("/excelconfig.json", {L"Host: evil.test:" + port});
-  EXPECT_EQ(rebound.status, 400);
-  EXPECT_EQ(rebound.body, "");
-  EXPECT_THAT(Servers(), Not(HasSubstr("evil")));
+TEST_F(WebRoutes, NoOtherProgramOrSiteCanReadOrChangeAnything) {
+  const std::string port = std::to_string(web_->Port());
+  const std::string key = web_->KeyLine();
+  const std::string theft = R"({"addr":"server[0].node[0].ip","value":"evil.test"})";
+  const std::string setting = R"({"addr":"system.autocache","value":0})";
+  const auto post = [&](const std::string& type, const std::string& headers,
+                        const std::string& body) {
+    return "POST /setconfig HTTP/1.1\r\nContent-Type: " + type + "\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const std::wstring used_ticket = StandInShell::Installed().Opened().at(0);
+  const std::pair<std::string, const char*> requests[] = {
+      {"GET /excelconfig.json HTTP/1.1\r\n\r\n", "403"},
+      {"GET /excelerrors.json HTTP/1.1\r\n\r\n", "403"},
+      {"GET /rr/QuorvantaExcelConfig.htm HTTP/1.1\r\n\r\n", "403"},
+      {"GET " + WideToUtf8(used_ticket.substr(used_ticket.find(L"/rr/"))) + " HTTP/1.1\r\n\r\n",
+       "403"},
+      {post("text/plain", "", theft), "403"},
+      {post("text/plain", "Origin: http://localhost:" + port + "\r\n", theft), "403"},
+      {post("application/x-www-form-urlencoded", "", theft), "403"},
+      {post("text/plain", "", setting), "403"},
+      {post("text/plain", key, setting), "400"},
+      {post("text/plain", "Origin: http://evil.test\r\n", theft), "400"},
+      {post("text/plain", key, theft), "400"},
+      {post("multipart/form-data; boundary=x", key, theft), "400"},
+      {post("application/json", key + "Origin: http://evil.test\r\n", theft), "400"},
+      {post("application/json", key + "Origin: null\r\n", theft), "400"},
+      {post("application/json", key + "Host: evil.test:" + port + "\r\n", theft), "400"},
+  };
+  const std::string servers = Servers();
+  const std::string profile = *ReadFileContents(ProfilePath("main"));
+  const std::string settings = *ReadFileContents(SettingsPath());
+  for (const auto& [request, status] : requests) {
+    RawClient client(web_->Port());
+    client.Send(request);
+    const std::string answer = client.Finish();
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 " + std::string(status))) << request;
+    EXPECT_THAT(answer, Not(HasSubstr("sesame"))) << request;
+  }
+  EXPECT_EQ(Servers(), servers);
+  EXPECT_EQ(*ReadFileContents(ProfilePath("main")), profile);
+  EXPECT_EQ(*ReadFileContents(SettingsPath()), settings);
 
-  EXPECT_EQ(web_->Post("/setconfig", kTheft, {L"Origin: http://localhost:" + port}).status, 200);
+  const std::string page = web_->Get("/rr/QuorvantaExcelConfig.htm").body;
+  EXPECT_EQ(web_->Post("/setconfig", theft).status, 200);
+  EXPECT_THAT(Servers(), HasSubstr("evil.test"));
+  EXPECT_THAT(page, HasSubstr("Quorvanta Excel Configuration"));
+}
+
+TEST_F(WebRoutes, APageOpenedWithoutTheKeySaysHowToOpenIt) {
+  const HttpResponse refusal =
+      WebClient(web_->Port(), WebClient::Proof::None).Get("/rr/QuorvantaExcelLog.htm");
+  EXPECT_EQ(refusal.status, 403);
+  EXPECT_THAT(refusal.raw_headers, HasSubstr(L"Content-Type: text/html"));
+  EXPECT_THAT(refusal.body, HasSubstr("open the <b>Quorvanta Retail</b> menu"));
+}
+
+TEST_F(WebRoutes, TheKeyAndTheTicketsAreInNoFileAndNoAnswer) {
+  const std::string key_line = web_->KeyLine();
+  const std::string key = key_line.substr(key_line.find('=') + 1, 64);
+  const std::wstring opened = StandInShell::Installed().Opened().at(0);
+  const std::string ticket = WideToUtf8(opened.substr(opened.find(L"ticket=") + 7));
+  web_->SetConfig("server[0].node[0].user", "bob");
+  excel_->Calculate({L"QuorvantaDataSelection", {"products"}});
+
+  for (const char* route : {"/excelconfig.json", "/excelstats.json", "/excelerrors.json"}) {
+    const std::string body = web_->Get(route).body;
+    EXPECT_THAT(body, Not(HasSubstr(key))) << route;
+    EXPECT_THAT(body, Not(HasSubstr(ticket))) << route;
+  }
+  for (const auto& file : std::filesystem::recursive_directory_iterator(ScratchFolder())) {
+    if (!file.is_regular_file()) continue;
+    const std::string contents = ReadFileContents(file.path().wstring()).value_or("");
+    EXPECT_THAT(contents, Not(HasSubstr(key))) << file.path();
+    EXPECT_THAT(contents, Not(HasSubstr(ticket))) << file.path();
+  }
 }
 
 }  // namespace

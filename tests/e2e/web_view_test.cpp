@@ -22,6 +22,18 @@ constexpr wchar_t kCommand[] = L"ExcelCalls_PinboardWizard";
 constexpr wchar_t kCaption[] = L"Pinboard Wizard";
 constexpr int kHost = 1004;
 
+constexpr std::string_view kTicket = "?ticket=";
+
+// The calls, with each ticket left out: they are drawn at random.
+std::vector<std::string> WithoutTickets(std::vector<std::string> calls) {
+  for (std::string& call : calls) {
+    if (const size_t ticket = call.find(kTicket); ticket != std::string::npos) {
+      call.resize(ticket + kTicket.size());
+    }
+  }
+  return calls;
+}
+
 std::wstring CopyOfTheAddin() {
   const std::wstring path = ScratchFolder() + L"QuorvantaExcel64.xll";
   std::filesystem::copy_file(BuiltXllPath(), path);
@@ -61,19 +73,20 @@ TEST_F(WebView, LoadsThePageIntoTheHostOnceObjectIsFrozen) {
       "add_NavigationStarting",
       "add_WebMessageReceived",
       "ScriptAdded Object.freeze(Object);",
-      StringPrintf("Navigate http://localhost:%d/rr/pinboardwizard.htm", web_.Port()),
+      StringPrintf("Navigate http://localhost:%d/rr/pinboardwizard.htm?ticket=", web_.Port()),
       "ExecuteScript window.document.URL;",
       "Bounds 0,0,640,480",
       "Close",
   };
-  EXPECT_EQ(browser.Calls(), expected);
+  EXPECT_EQ(WithoutTickets(browser.Calls()), expected);
 }
 
 TEST_F(WebView, UsesALoaderThatLiesBesideTheAddin) {
   StandInWebView browser(ScratchFolder());
   const HWND wizard = window_.OpenDialog(L"ExcelCalls_UploadToServer", L"Upload Sheet to Server");
-  EXPECT_EQ(browser.WaitForCall("Navigate "),
-            StringPrintf("http://localhost:%d/rr/uploadwizard.htm", web_.Port()));
+  EXPECT_THAT(
+      browser.WaitForCall("Navigate "),
+      StartsWith(StringPrintf("http://localhost:%d/rr/uploadwizard.htm?ticket=", web_.Port())));
   EXPECT_THAT(browser.Calls(), Contains("Controller in 1005"));
   window_.Finish(wizard, IDOK);
 }

@@ -28,9 +28,15 @@ class WizardPage : public PinboardFixture {
   void OpenWizard(const std::string& formula) {
     sheet_->SetFormula(L"C5", Utf8ToWide(formula));
     sheet_->Select(L"C5");
+    const size_t calls = web_view_.Calls().size();
     window_->OpenDialog(L"ExcelCalls_PinboardWizard", L"Pinboard Wizard");
-    browser_.Visit(web_.Port(), "pinboardwizard.htm");
+    VisitAsTheDialog(calls);
     ASSERT_TRUE(browser_.Shows("body:has(#actions:not([hidden])) h1", "for C5"));
+  }
+
+  // Goes where the dialog sent its browser since it had been asked `calls` things.
+  void VisitAsTheDialog(size_t calls) {
+    browser_.Visit(Utf8ToWide(web_view_.WaitForCall("Navigate ", calls)));
   }
 
   std::string FormulaAfterWizard() {
@@ -121,9 +127,10 @@ TEST_F(WizardPage, TheCellKeepsItsWorkUnlessAFormulaIsInserted) {
 
 TEST_F(WizardPage, TheUploadPagePreviewsTheRowsAndSaysThatNothingIsUploaded) {
   const auto open_upload = [this] {
+    const size_t calls = web_view_.Calls().size();
     const HWND dialog =
         window_->OpenDialog(L"ExcelCalls_UploadToServer", L"Upload Sheet to Server");
-    browser_.Visit(web_.Port(), "uploadwizard.htm");
+    VisitAsTheDialog(calls);
     return dialog;
   };
   const HWND dialog = open_upload();

@@ -5,6 +5,7 @@
 
 #include "addin/config/json_readers.h"
 #include "foundation/system/file.h"
+#include "foundation/text/code_page.h"
 #include "tests/support/waiting.h"
 
 namespace quorvanta::test {
@@ -39,6 +40,10 @@ Browser::~Browser() {
   } catch (const std::exception& error) {
     ADD_FAILURE() << error.what();
   }
+}
+
+void Browser::Visit(const std::wstring& opened_address) {
+  OrderWithText("visit", WideToUtf8(opened_address));
 }
 
 void Browser::Visit(uint16_t port, std::string_view page) {
@@ -80,6 +85,8 @@ testing::AssertionResult Browser::Shows(std::string_view selector, std::string_v
 }
 
 std::vector<std::string> Browser::Posts() { return TextsOf(Order("posts")); }
+
+std::vector<std::string> Browser::FrameAddresses() { return TextsOf(Order("frames")); }
 
 void Browser::SaveScreenshot(const std::wstring& path) {
   std::ignore = ReplaceFileContents(path, Order("screenshot").payload);

@@ -27,7 +27,11 @@ class Browser {
   explicit Browser(PageSize size = {});
   ~Browser();
 
-  // A page of the add-in's web server, by its name.
+  // An address that the add-in opened, with its ticket.
+  void Visit(const std::wstring& opened_address);
+
+  // A page of the add-in's web server, by its name. Only a browser that has visited an address
+  // that the add-in opened is let in.
   void Visit(uint16_t port, std::string_view page);
 
   // Goes to an empty page, as when a dialog is closed.
@@ -52,6 +56,9 @@ class Browser {
 
   // In order, as "/route content-type body".
   std::vector<std::string> Posts();
+
+  // What the frames inside the page show, in the order of the document.
+  std::vector<std::string> FrameAddresses();
 
   void SaveScreenshot(const std::wstring& path);
 

@@ -60,11 +60,12 @@ std::vector<std::string> StandInWebView::Calls() {
   return state_.calls;
 }
 
-std::string StandInWebView::WaitForCall(const std::string& start) {
+std::string StandInWebView::WaitForCall(const std::string& start, size_t skipped) {
   std::string found;
   const auto was_made = [&] {
-    for (const std::string& call : Calls()) {
-      if (call.starts_with(start)) found = call;
+    const std::vector<std::string> calls = Calls();
+    for (size_t at = skipped; at < calls.size(); ++at) {
+      if (calls[at].starts_with(start)) found = calls[at];
     }
     return !found.empty();
   };

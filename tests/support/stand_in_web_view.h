@@ -40,8 +40,9 @@ class StandInWebView {
   // In order, as "Navigate http://localhost:1234/".
   std::vector<std::string> Calls();
 
-  // Waits for a call that begins so, and gives the rest of it.
-  std::string WaitForCall(const std::string& start);
+  // Waits for a call that begins so, among those after the first `skipped`, and gives the rest of
+  // the last such call.
+  std::string WaitForCall(const std::string& start, size_t skipped = 0);
 
  private:
   void Install(const std::wstring& path);

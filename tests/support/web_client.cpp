@@ -11,6 +11,9 @@
 #include "foundation/text/code_page.h"
 #include "foundation/text/string_printf.h"
 #include "tests/support/config_files.h"
+#include "tests/support/raw_client.h"
+#include "tests/support/stand_in_shell.h"
+#include "tests/support/test_folders.h"
 
 namespace quorvanta::test {
 namespace {
@@ -38,10 +41,41 @@ uint16_t ClaimFreePort() {
   }
 }
 
+bool AddinIsLoaded() { return GetModuleHandleW(BuiltXllPath().c_str()) != nullptr; }
+
+bool NamesContentType(const std::wstring& header) {
+  return header.size() > 13 && _wcsnicmp(header.c_str(), L"Content-Type:", 13) == 0;
+}
+
 }  // namespace
 
 WebClient::WebClient() : port_(ClaimFreePort()) {
   WriteSettings(StringPrintf(R"({"webserverautostart":1,"webserverport":%d})", port_));
+}
+
+WebClient::WebClient(uint16_t port, Proof proof) : port_(port), proof_(proof) {}
+
+bool WebClient::SignIn(const std::wstring& opened_address) const {
+  const std::string address = WideToUtf8(opened_address);
+  const size_t path = address.find("/rr/");
+  if (path == std::string::npos) return false;
+  RawClient client(port_);
+  client.Send("GET " + address.substr(path) +
+              " HTTP/1.1\r\nHost: localhost:" + std::to_string(port_) + "\r\n\r\n");
+  const std::string answer = client.Finish();
+  std::string_view cookie = After(answer, "\n");
+  for (std::string_view line; !(line = TakeField(cookie, "\n")).empty() && line != "\r";) {
+    if (!StartsWithNoCase(line, "Set-Cookie: ")) continue;
+    const ExclusiveLock changing(key_->lock);
+    key_->cookie = L"Cookie: " + Utf8ToWide(Before(line.substr(12), ";"));
+    return true;
+  }
+  return false;
+}
+
+std::string WebClient::KeyLine() const {
+  const std::optional<std::wstring> cookie = KeyCookie();
+  return cookie ? WideToUtf8(*cookie) + "\r\n" : "";
 }
 
 HttpResponse WebClient::Get(std::string_view target,
@@ -51,8 +85,11 @@ HttpResponse WebClient::Get(std::string_view target,
 
 HttpResponse WebClient::Post(std::string_view target, std::string_view body,
                              const std::vector<std::wstring>& headers) const {
-  return Exchange(
-      {.verb = L"POST", .target = WidenBytes(target), .headers = headers, .body = body});
+  std::vector<std::wstring> lines = headers;
+  if (std::ranges::none_of(lines, NamesContentType)) {
+    lines.emplace_back(L"Content-Type: application/json");
+  }
+  return Exchange({.verb = L"POST", .target = WidenBytes(target), .headers = lines, .body = body});
 }
 
 int WebClient::SetConfig(std::string_view address, std::string_view value) const {
@@ -103,9 +140,25 @@ std::map<std::string, ListedError> WebClient::Errors() const {
   return errors;
 }
 
+std::optional<std::wstring> WebClient::KeyCookie() const {
+  if (proof_ == Proof::None) return std::nullopt;
+  const ExclusiveLock signing(key_->signing);
+  bool signed_in;
+  {
+    const SharedLock reading(key_->lock);
+    signed_in = key_->cookie.has_value();
+  }
+  if (!signed_in && AddinIsLoaded()) SignIn(OpenFromMenu("ExcelCalls_SetupServer"));
+  const SharedLock reading(key_->lock);
+  return key_->cookie;
+}
+
 HttpResponse WebClient::Exchange(const HttpRequest& request) const {
   HttpRequest with_headers = request;
   with_headers.want_raw_headers = true;
+  if (const std::optional<std::wstring> cookie = KeyCookie()) {
+    with_headers.headers.push_back(*cookie);
+  }
   return HttpConnection::Open({.user_agent = L"Tests", .use_system_proxy = false},
                               {.host = L"127.0.0.1", .port = port_})
       .value()

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/sync/slim_lock.h"
 #include "foundation/system/http_connection.h"
 #include "foundation/text/json.h"
 
@@ -17,7 +20,9 @@ struct ListedError {
 };
 
 // Talks to the local web server of the loaded add-in, as its pages do. Any thread may call it. Make
-// it before the add-in is opened: it has the settings start the server on a free port.
+// it before the add-in is opened: it has the settings start the server on a free port. At its first
+// request it has the add-in open the configuration page, as the menu does, and takes the key that
+// the page's address is exchanged for.
 //
 //   WebClient web;
 //   StandInExcel excel;
@@ -26,12 +31,23 @@ class WebClient {
  public:
   WebClient();
 
+  // Whether requests carry the key of the add-in's pages.
+  enum class Proof { Key, None };
+
   // For a server that is running already. Leaves the settings alone.
-  explicit WebClient(uint16_t port) : port_(port) {}
+  explicit WebClient(uint16_t port, Proof proof = Proof::Key);
 
   uint16_t Port() const { return port_; }
 
-  // `headers` are whole lines.
+  // Follows an address that the add-in opened, as a browser does, and keeps the key that it gives.
+  // False when it gives none.
+  bool SignIn(const std::wstring& opened_address) const;
+
+  // The header line that carries the key, with its end, for a request of one's own. Empty without
+  // a key.
+  std::string KeyLine() const;
+
+  // `headers` are whole lines. A post is of JSON unless they say otherwise.
   HttpResponse Get(std::string_view target, const std::vector<std::wstring>& headers = {}) const;
   HttpResponse Post(std::string_view target, std::string_view body,
                     const std::vector<std::wstring>& headers = {}) const;
@@ -56,9 +72,18 @@ class WebClient {
   int ErrorCount(const std::string& message) const { return Errors()[message].count; }
 
  private:
+  struct Key {
+    SlimLock signing;  // Held across a sign-in, so that threads sign in once between them.
+    SlimLock lock;     // Guards the cookie.
+    std::optional<std::wstring> cookie;  // The whole header line.
+  };
+
   HttpResponse Exchange(const HttpRequest& request) const;
+  std::optional<std::wstring> KeyCookie() const;
 
   uint16_t port_;
+  Proof proof_ = Proof::Key;
+  std::shared_ptr<Key> key_ = std::make_shared<Key>();  // Copies share it.
 };
 
 }  // namespace quorvanta::test

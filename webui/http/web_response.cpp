@@ -11,12 +11,21 @@ constexpr std::string_view kNeverCache =
     "Pragma: no-cache\r\n"
     "Expires: -1\r\n";
 
+// A page of another site could show these in a frame, and steer the user's clicks onto them.
+constexpr std::string_view kNeverFramed =
+    "Content-Security-Policy: frame-ancestors 'none'\r\n"
+    "X-Frame-Options: DENY\r\n";
+
 const char* ReasonOf(int status) {
   switch (status) {
     case kHttpOk:
       return "OK";
+    case kHttpSeeOther:
+      return "See Other";
     case kHttpBadRequest:
       return "Bad Request";
+    case kHttpForbidden:
+      return "Forbidden";
     case kHttpNotFound:
       return "Not Found";
     default:
@@ -35,7 +44,8 @@ std::string WebResponse_BuildHead(const WebResponse& response) {
     const std::string& type = response.content_type;
     head += StringPrintf("Content-Type: %s\r\n", type.empty() ? "application/json" : type.c_str());
   }
-  return head.append(kNeverCache).append("\r\n");
+  for (const std::string& line : response.headers) head.append(line).append("\r\n");
+  return head.append(kNeverCache).append(kNeverFramed).append("\r\n");
 }
 
 }  // namespace quorvanta

@@ -3,13 +3,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "webui/http/web_request.h"
 
 namespace quorvanta {
 
 inline constexpr int kHttpOk = 200;
+inline constexpr int kHttpSeeOther = 303;
 inline constexpr int kHttpBadRequest = 400;
+inline constexpr int kHttpForbidden = 403;
 inline constexpr int kHttpNotFound = 404;
 inline constexpr int kHttpMethodNotAllowed = 405;
 
@@ -17,6 +20,7 @@ struct WebResponse {
   int status = kHttpOk;      // 0 or less is sent as 200.
   std::string content_type;  // Empty is sent as "application/json".
   std::string body;
+  std::vector<std::string> headers;  // Further lines, such as "Location: /", without their ends.
 };
 
 // The status line and the header lines, with the empty line that ends them.

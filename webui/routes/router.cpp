@@ -31,6 +31,19 @@ Answer Change(const WebRequest& request) {
   return WebResponse{.status = Apply(request.body)};
 }
 
+// The pages post their changes as JSON. A form of another site cannot: the browser would have to
+// ask first, and no such question is answered here.
+bool IsJson(const WebRequest& request) {
+  const std::string* const type = request.FindHeader("content-type");
+  return type && EqualsNoCase(Trimmed(Before(*type, ";")), "application/json");
+}
+
+Answer SetConfig(const WebRequest& request) {
+  if (request.method != WebMethod::Post) return std::nullopt;
+  if (!IsJson(request)) return WebResponse{.status = kHttpBadRequest};
+  return WebResponse{.status = Config_SetFromJson(request.body)};
+}
+
 Answer ExcelCall(const WebRequest& request) {
   if (request.method != WebMethod::Post) return std::nullopt;
   ExcelCallOutcome outcome = WebServer_HandleExcelCall(request.body);
@@ -54,7 +67,7 @@ constexpr Route kRoutes[] = {
     {"/excelconfig.json", Document<ConfigForPage>},
     {"/pinboardwizard.json", Document<PinboardWizard_ToJson>},
     {"/uploadwizard.json", Document<UploadWizard_ToJson>},
-    {"/setconfig", Change<Config_SetFromJson>},
+    {"/setconfig", SetConfig},
     {"/setpinboardwizard", Change<PinboardWizard_SetFromJson>},
     {"/excelcall", ExcelCall},
     {"/singleserver.json", SingleServer},

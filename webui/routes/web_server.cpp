@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "addin/config/addin_context.h"
+#include "foundation/text/code_page.h"
 #include "protocol/diagnostics/flow_error.h"
 #include "webui/http/web_listener.h"
+#include "webui/routes/page_access.h"
 #include "webui/routes/router.h"
 
 namespace quorvanta {
@@ -18,10 +20,15 @@ int Start() {
     RSFlow_Error(kStartFailedFlow, WSAEINVAL, FlowErrorType::Socket);
     return kWebServerFailed;
   }
-  const std::optional<uint16_t> port =
-      StartWebListener(static_cast<uint16_t>(wanted), RouteRequest);
-  if (!port) RSFlow_ErrorWsa(kStartFailedFlow);
-  return port ? *port : kWebServerFailed;
+  const std::optional<uint16_t> port = StartWebListener(
+      static_cast<uint16_t>(wanted),
+      [](const WebRequest& request) { return ThePageAccess().Route(request, RouteRequest); });
+  if (!port) {
+    RSFlow_ErrorWsa(kStartFailedFlow);
+    return kWebServerFailed;
+  }
+  ThePageAccess().SetPort(*port);
+  return *port;
 }
 
 }  // namespace
@@ -29,6 +36,13 @@ int Start() {
 int WebServer_EnsureStarted() {
   static const int port = Start();
   return port;
+}
+
+std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page) {
+  const int port = WebServer_EnsureStarted();
+  if (port == kWebServerFailed) return std::nullopt;
+  return L"http://localhost:" + std::to_wstring(port) + L"/rr/" + std::wstring(page) + L"?ticket=" +
+         WidenBytes(ThePageAccess().NewTicket());
 }
 
 }  // namespace quorvanta

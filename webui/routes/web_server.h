@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace quorvanta {
 
 inline constexpr int kWebServerFailed = -1;
@@ -8,5 +12,9 @@ inline constexpr int kWebServerFailed = -1;
 // started before. Gives its port, or kWebServerFailed: a failed start is final for the process.
 // Any thread may call it.
 int WebServer_EnsureStarted();
+
+// The address at which the add-in opens one of its pages, with a ticket that lets one visit in
+// (see page_access.h). Starts the server if need be; nothing when it cannot start.
+std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page);
 
 }  // namespace quorvanta

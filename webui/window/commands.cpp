@@ -17,10 +17,7 @@ namespace {
 
 // Starts the web server if need be. When it cannot start, tells the user and gives nothing.
 std::optional<std::wstring> PageAddress(const wchar_t* page) {
-  const int port = WebServer_EnsureStarted();
-  if (port != kWebServerFailed) {
-    return L"http://localhost:" + std::to_wstring(port) + L"/rr/" + page;
-  }
+  if (std::optional<std::wstring> address = WebServer_OpeningAddress(page)) return address;
   ShowWarning(GetActiveWindow(),
               L"This page cannot be shown, because the add-in's local web server could not "
               L"start.\n\nAnother program, or another Excel, may be using its port. Close that "

@@ -160,6 +160,16 @@ class Browser:
     def screenshot(self):
         return base64.b64decode(self._call("Page.captureScreenshot")["data"])
 
+    def frames(self):
+        """The addresses that the frames inside the page show, in document order."""
+
+        def below(tree):
+            for child in tree.get("childFrames", []):
+                yield child["frame"]["url"]
+                yield from below(child)
+
+        return list(below(self._call("Page.getFrameTree")["frameTree"]))
+
     def posts(self):
         self.evaluate("0")  # Brings in the events so far.
         return self._posts

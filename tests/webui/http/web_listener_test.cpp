@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <vector>
 
 #include "foundation/system/socket.h"
 #include "tests/support/raw_client.h"
@@ -46,6 +47,35 @@ SocketHandle BindShared(int family, const Address& address) {
     socket.Reset();
   }
   return socket;
+}
+
+// Up to where handles of this process are looked at for sockets.
+constexpr uintptr_t kHandlesLookedAt = 1 << 16;
+
+BOOL BoolOption(SOCKET socket, int option) {
+  BOOL value = FALSE;
+  int size = sizeof value;
+  const int result = getsockopt(socket, SOL_SOCKET, option, reinterpret_cast<char*>(&value), &size);
+  return result == 0 && value;
+}
+
+uint16_t LocalPort(SOCKET socket) {
+  sockaddr_storage address{};
+  int size = sizeof address;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+  return ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(address).sin_port);
+}
+
+// The sockets of this process that listen on the port. The listener keeps them to itself, so they
+// are looked for among all handles.
+std::vector<SOCKET> ListeningOn(uint16_t port) {
+  std::vector<SOCKET> found;
+  for (uintptr_t handle = 4; handle < kHandlesLookedAt; handle += 4) {
+    const auto socket = static_cast<SOCKET>(handle);
+    if (LocalPort(socket) == port && BoolOption(socket, SO_ACCEPTCONN)) found.push_back(socket);
+  }
+  return found;
 }
 
 TEST(WebListener, AnswersRequestsThatArriveTogetherOnBothLoopbackAddresses) {
@@ -110,6 +140,10 @@ TEST(WebListener, GivesUpOnAPeerThatDoesNotRead) {
 
 TEST(WebListener, SharesItsPortWithNobody) {
   const uint16_t port = StartEcho();
+  // Wine refuses a second bind whatever the option, so only the option itself tells.
+  const std::vector<SOCKET> listening = ListeningOn(port);
+  EXPECT_EQ(listening.size(), 2u);
+  for (const SOCKET socket : listening) EXPECT_TRUE(BoolOption(socket, SO_EXCLUSIVEADDRUSE));
   EXPECT_FALSE(BindShared(AF_INET, LoopbackIpv4(port)));
   EXPECT_FALSE(BindShared(AF_INET6, LoopbackIpv6(port)));
   EXPECT_FALSE(StartWebListener(port, Echo));

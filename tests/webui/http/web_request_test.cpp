@@ -56,18 +56,23 @@ TEST(RequestOrigin, OnlyThisServersOwnPagesAndProgramsAreLetIn) {
   }
 }
 
-TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCaching) {
+TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCachingAndFraming) {
   const std::pair<WebResponse, std::string> cases[] = {
       {{0, "", "{}"}, "200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\n"},
       {{200, "text/html", ""}, "200 OK\r\nContent-Length: 0\r\n"},
+      {{303, "", "", {"Location: /rr/a.htm", "Set-Cookie: a=b"}},
+       "303 See Other\r\nContent-Length: 0\r\nLocation: /rr/a.htm\r\nSet-Cookie: a=b\r\n"},
+      {{403}, "403 Forbidden\r\nContent-Length: 0\r\n"},
       {{404}, "404 Not Found\r\nContent-Length: 0\r\n"},
       {{405}, "405 Hmmm\r\nContent-Length: 0\r\n"},
   };
   for (const auto& [response, start] : cases) {
-    EXPECT_EQ(WebResponse_BuildHead(response),
-              "HTTP/1.1 " + start +
-                  "Cache-Control: no-store, no-cache, must-revalidate, max-age=0, s-maxage=0, "
-                  "proxy-revalidate\r\nPragma: no-cache\r\nExpires: -1\r\n\r\n");
+    EXPECT_EQ(
+        WebResponse_BuildHead(response),
+        "HTTP/1.1 " + start +
+            "Cache-Control: no-store, no-cache, must-revalidate, max-age=0, s-maxage=0, "
+            "proxy-revalidate\r\nPragma: no-cache\r\nExpires: -1\r\n"
+            "Content-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY\r\n\r\n");
   }
 }
 

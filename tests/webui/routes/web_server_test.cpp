@@ -12,7 +12,9 @@ TEST(WebServer, StartsOnceOnAPortThatTheSystemChooses) {
   const int port = WebServer_EnsureStarted();
   ASSERT_GT(port, 0);
   EXPECT_EQ(WebServer_EnsureStarted(), port);
-  EXPECT_EQ(WebClient(static_cast<uint16_t>(port)).Get("/excelerrors.json").status, 200);
+  const WebClient web(static_cast<uint16_t>(port));
+  ASSERT_TRUE(web.SignIn(WebServer_OpeningAddress(L"quorvantaexcellog.htm").value()));
+  EXPECT_EQ(web.Get("/excelerrors.json").status, 200);
 }
 
 TEST(WebServer, AFailedStartIsFinal) {
