@@ -1,5 +1,5 @@
-// The time and the memory that a selection of a million customers takes. Memory is the working set,
-// which under Wine is the resident size of the process.
+// The time and the memory that a selection of a million customers takes, and the time of a column
+// added to it. Memory is the working set, which under Wine is the resident size of the process.
 
 #include <cstdio>
 #include <sstream>
@@ -28,11 +28,13 @@ constexpr int kRowsBetweenChecks = 97;
 constexpr double kTimeTarget = 2.5;
 constexpr double kPeakTarget = 5;
 constexpr double kKeptTarget = 2;
+constexpr double kColumnTarget = 4;  // 2.5 to 3.5 when first measured, on a busy machine.
 
 struct LoadCost {
   double seconds;
   double peak_bytes;
   double kept_bytes;
+  double column_seconds;
 };
 
 PROCESS_MEMORY_COUNTERS MemoryNow() {
@@ -58,7 +60,10 @@ LoadCost LoadInNewProcess(const test::DataServer& server) {
       RSGeneral_RunCapture('"' + WideToAnsi(ModulePath(nullptr)) + "\" " +
                            std::string(kLoadOnceOption) + ' ' + server.Url());
   LoadCost cost;
-  if (std::istringstream(output) >> cost.seconds >> cost.peak_bytes >> cost.kept_bytes) return cost;
+  std::istringstream figures(output);
+  if (figures >> cost.seconds >> cost.peak_bytes >> cost.kept_bytes >> cost.column_seconds) {
+    return cost;
+  }
   throw std::runtime_error("the load failed: " + output);
 }
 
@@ -75,8 +80,14 @@ void LoadOnce(const std::string& server_url) {
   const PROCESS_MEMORY_COUNTERS after = MemoryNow();
 
   CheckCustomers(addin, selection);
-  std::printf("%f %f %f\n", seconds, after.PeakWorkingSetSize - before,
-              after.WorkingSetSize - before);
+
+  const Stopwatch column_watch;
+  Expect(addin.Value(selection, "balance", std::to_string(kCustomers).c_str()),
+         test::SampleBalance(kCustomers));
+  const double column_seconds = column_watch.Seconds();
+
+  std::printf("%f %f %f %f\n", seconds, after.PeakWorkingSetSize - before,
+              after.WorkingSetSize - before, column_seconds);
 }
 
 void BenchLoad() {
@@ -84,16 +95,19 @@ void BenchLoad() {
   test::DataServer server({.customers = kCustomers});
   LoadInNewProcess(server);
   const test::RecordedRequest query = server.Requests("from customers").at(0);
+  const test::RecordedRequest column_query = server.Requests("balance").at(0);
 
-  std::vector<double> peak_bytes, kept_bytes;
+  std::vector<double> peak_bytes, kept_bytes, column_seconds;
   const auto load = [&] {
     const LoadCost cost = LoadInNewProcess(server);
     peak_bytes.push_back(cost.peak_bytes);
     kept_bytes.push_back(cost.kept_bytes);
+    column_seconds.push_back(cost.column_seconds);
     return cost.seconds;
   };
 
   double reply_bytes = 0;
+  std::vector<double> column_download_seconds;
   const auto download = [&] {
     const Stopwatch watch;
     const std::string reply = BareHttp(server.Port()).Fetch(WidenBytes(query.target), query.body);
@@ -102,6 +116,10 @@ void BenchLoad() {
       throw std::runtime_error("the bare download failed");
     }
     reply_bytes = static_cast<double>(reply.size());
+
+    const Stopwatch column_watch;
+    BareHttp(server.Port()).Fetch(WidenBytes(column_query.target), column_query.body);
+    column_download_seconds.push_back(column_watch.Seconds());
     return seconds;
   };
 
@@ -111,6 +129,8 @@ void BenchLoad() {
            kMegabytes, kPeakTarget);
   PrintRow("Working set kept after it / the reply", {Median(kept_bytes), reply_bytes}, kMegabytes,
            kKeptTarget);
+  PrintRow("Fetching a fourth column of those rows / a bare download",
+           {Median(column_seconds), Median(column_download_seconds)}, kMilliseconds, kColumnTarget);
 }
 
 }  // namespace quorvanta::bench

@@ -48,11 +48,4 @@ class Column {
   std::string text_pool_;
 };
 
-// The number of distinct values that occur in two or more rows. Texts are compared byte for byte.
-size_t CountRepeatedValues(const Column& column);
-
-// Puts `values` into the order of `wanted_keys`: each goes to the row whose key equals its own in
-// `keys`, repeated keys in order. A row that is offered no value holds none.
-Column PlaceByKey(Column values, const Column& keys, const Column& wanted_keys);
-
 }  // namespace quorvanta

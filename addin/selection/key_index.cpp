@@ -50,10 +50,17 @@ size_t SlotCountFor(size_t rows) { return std::bit_ceil(rows + rows / 2 + 1); }
 
 KeyIndex::KeyIndex(const Column& column)
     : column_(column), slots_(SlotCountFor(column.RowCount()), kFreeSlot) {
+  bool keyless_row = false;
   for (uint32_t row = 0; row < column.RowCount(); ++row) {
     const Cell key = column.At(row);
-    if (!IsKey(key)) continue;
-    if (uint32_t& slot = slots_[SlotFor(key)]; slot == kFreeSlot) slot = row;
+    if (!IsKey(key)) {
+      has_repeats_ = has_repeats_ || keyless_row;
+      keyless_row = true;
+    } else if (uint32_t& slot = slots_[SlotFor(key)]; slot == kFreeSlot) {
+      slot = row;
+    } else {
+      has_repeats_ = true;
+    }
   }
 }
 

@@ -123,10 +123,13 @@ std::string MainSql(const SelectionDefinition& definition) {
   return "select " + SelectList(definition.fields) + FromWhereAndOrder(definition);
 }
 
-ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field) {
+ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
+                         RowIdentity identity) {
   const bool sums_up = !definition.from_text.empty();
+  const bool whole_rows = identity == RowIdentity::MainFields && !sums_up;
+  const bool all_fields = !sums_up && (whole_rows || OrderMayNeedSelectList(definition));
   std::span<const FieldDefinition> leading = definition.fields;
-  if (sums_up || !OrderMayNeedSelectList(definition)) leading = leading.first(1);
+  if (!all_fields) leading = leading.first(1);
 
   const std::string list = SelectList(leading);
   std::string sql = "select " + list + "," + std::string(field);
@@ -138,7 +141,7 @@ ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view
   } else {
     sql += FromWhereAndOrder(definition);
   }
-  return {std::move(sql), leading.size() + 1};
+  return {std::move(sql), leading.size() + 1, whole_rows ? leading.size() : 1};
 }
 
 }  // namespace quorvanta

@@ -43,11 +43,18 @@ bool IsPlainFieldName(std::string_view name);
 // The query for the main fields, in their order.
 std::string MainSql(const SelectionDefinition& definition);
 
-// A query over the same rows whose first column is the key and whose last is the extra field.
+// What tells the rows of a selection apart: its key, or all of its main fields where the key
+// repeats.
+enum class RowIdentity { Key, MainFields };
+
+// A query over the same rows whose leading columns are the main fields that tell its rows apart,
+// and whose last is the extra field. A selection that sums up a join has only its key to give.
 struct ColumnSql {
   std::string text;
   size_t column_count;
+  size_t identity_columns;  // Leading ones.
 };
-ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field);
+ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
+                         RowIdentity identity);
 
 }  // namespace quorvanta

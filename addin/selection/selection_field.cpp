@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "addin/selection/row_pairing.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/number_text.h"
 
@@ -28,12 +29,19 @@ const Column& SelectionField::Values() const {
 
 std::optional<size_t> SelectionField::FindRow(std::string_view key) const {
   if (state_ != FieldState::Loaded) return std::nullopt;
-  return index_.Get([this] { return KeyIndex(values_); }).Find(KeyAs(values_.Kind(), key));
+  return Index().Find(KeyAs(values_.Kind(), key));
 }
 
 size_t SelectionField::CountDuplicates() const {
   if (state_ != FieldState::Loaded) return 0;
   return duplicates_.Get([this] { return CountRepeatedValues(values_); });
+}
+
+// An index of the rows costs more than a look at their order, but lookups by key need it anyway.
+bool SelectionField::MayRepeatValues() const {
+  if (state_ != FieldState::Loaded) return false;
+  return may_repeat_.Get(
+      [this] { return !HoldsValuesInStrictOrder(values_) && Index().HasRepeats(); });
 }
 
 bool SelectionField::BeginLoad() {
@@ -46,6 +54,10 @@ bool SelectionField::BeginLoad() {
 void SelectionField::SetLoaded(Column values) {
   values_ = std::move(values);
   state_ = FieldState::Loaded;
+}
+
+const KeyIndex& SelectionField::Index() const {
+  return index_.Get([this] { return KeyIndex(values_); });
 }
 
 void SelectionField::SetFailed() {

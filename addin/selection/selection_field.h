@@ -39,6 +39,9 @@ class SelectionField {
 
   size_t CountDuplicates() const;
 
+  // Whether two rows may hold the same value. A text may also repeat in another case.
+  bool MayRepeatValues() const;
+
   // True for the one caller that is to load the field, which it must then settle with one of the
   // three below. A field that failed is to be loaded again after a while.
   bool BeginLoad();
@@ -48,12 +51,15 @@ class SelectionField {
   void SetFailed();
 
  private:
+  const KeyIndex& Index() const;
+
   const std::string name_;
   std::atomic<FieldState> state_;
   RetryTimer retry_;
   Column values_;
   Lazy<KeyIndex> index_;
   Lazy<size_t> duplicates_;
+  Lazy<bool> may_repeat_;
 };
 
 }  // namespace quorvanta

@@ -83,6 +83,7 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   void EndColumnLoad(SelectionField& field, bool succeeded);
   std::unique_ptr<ZarnLibRecordset> RunSql(const std::string& sql) const;
   void ReportFailedFetch() const;
+  void ReportUnsureRows(std::string_view field, size_t rows) const;
 
   const ServerProfile& server_;
   const std::string select_;

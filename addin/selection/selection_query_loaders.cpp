@@ -1,10 +1,13 @@
 // The threads that fill a query from its server. However a load ends, it settles what it was
 // loading and tells the worker, so no call waits for ever.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "addin/config/error_list.h"
 #include "addin/config/server_profile.h"
 #include "addin/selection/column_reader.h"
+#include "addin/selection/row_pairing.h"
 #include "addin/selection/selection_query.h"
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
@@ -93,7 +96,9 @@ void SelectionQuery::StartColumnLoadIfDue(SelectionField& field) {
 
 // True when the server said what the field holds, or that it has no such field.
 bool SelectionQuery::FetchColumn(SelectionField& field) const {
-  const ColumnSql sql = ExtraColumnSql(definition_, field.Name());
+  const bool key_repeats = main_fields_.front()->MayRepeatValues();
+  const ColumnSql sql = ExtraColumnSql(definition_, field.Name(),
+                                       key_repeats ? RowIdentity::MainFields : RowIdentity::Key);
   const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
   if (!records || (records->Failed() && records->Failure() != FetchFailure::ErrorReply)) {
     return false;
@@ -104,10 +109,20 @@ bool SelectionQuery::FetchColumn(SelectionField& field) const {
   }
   if (records->ColumnCount() < sql.column_count) return false;
 
-  const Column& wanted_keys = main_fields_.front()->Values();
-  const Column keys = ColumnReader(*records, 0, wanted_keys.Kind()).Finish();
+  // Each identity column is read as its main field was, so that equal values compare equal.
+  std::vector<Column> identities;
+  std::vector<const Column*> offered, wanted;
+  for (size_t i = 0; i < sql.identity_columns; ++i) {
+    wanted.push_back(&main_fields_[i]->Values());
+    identities.push_back(ColumnReader(*records, i, wanted.back()->Kind()).Finish());
+  }
+  for (const Column& identity : identities) offered.push_back(&identity);
+
   Column values = ColumnReader(*records, sql.column_count - 1, FieldKind::Undecided).Finish();
-  field.SetLoaded(PlaceByKey(std::move(values), keys, wanted_keys));
+  PlacedColumn placed =
+      PlaceByRow(std::move(values), offered, wanted, /*wanted_differ=*/!key_repeats);
+  if (placed.unsure_rows > 0) ReportUnsureRows(field.Name(), placed.unsure_rows);
+  field.SetLoaded(std::move(placed.values));
   return true;
 }
 
@@ -131,6 +146,13 @@ std::unique_ptr<ZarnLibRecordset> SelectionQuery::RunSql(const std::string& sql)
 
 void SelectionQuery::ReportFailedFetch() const {
   RunGuarded([this] { ExcelErrors_Add("DataSelection (" + select_ + ") could not be fetched"); });
+}
+
+void SelectionQuery::ReportUnsureRows(std::string_view field, size_t rows) const {
+  RunGuarded([&] {
+    ExcelErrors_Add("DataSelection (" + select_ + ") answers #NULL! for " + std::string(field) +
+                    " in " + std::to_string(rows) + " rows, which could not be told from others");
+  });
 }
 
 }  // namespace quorvanta

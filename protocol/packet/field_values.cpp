@@ -5,6 +5,7 @@
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
+#include "foundation/value/value_kind.h"
 #include "foundation/value/wire_fields.h"
 
 namespace quorvanta {
@@ -89,6 +90,8 @@ double ZarnLibField_GetDouble(const ZarnField& field, double fallback) {
       return NumberIn<double>(field);
     case FieldType::Int64:
       return static_cast<double>(NumberIn<int64_t>(field));
+    case FieldType::Money:
+      return static_cast<double>(NumberIn<int64_t>(field)) / kMoneyScale;
     case FieldType::Text:
       if (field.data.empty() || field.data.size() > kLongestNumberText) return fallback;
       return LeadingDouble(AsText(field.data));

@@ -12,7 +12,8 @@ namespace quorvanta {
 // or else its first text.
 int32_t ZarnLibField_GetLong(const ZarnField& field);
 
-// `fallback` stands for a null, and for a text that is empty or too long to be a number.
+// Money gives its amount. `fallback` stands for a null, and for a text that is empty or too long to
+// be a number.
 double ZarnLibField_GetDouble(const ZarnField& field, double fallback = 0);
 
 ZarnLibValue ZarnLibField_GetValue(const ZarnField& field);

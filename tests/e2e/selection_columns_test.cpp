@@ -54,7 +54,7 @@ TEST_F(ExtraColumns, ValuesGoToTheRowOfTheirKey) {
 TEST_F(ExtraColumns, KeepTheConditionAndTheOrderOfTheirSelection) {
   WriteDefinitions(R"json(
       "named": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
-                "orderby": "location_id desc,pid", "basefields": ["pid"]},
+                "orderby": "location_id desc,pid", "basefields": ["pid", "location_id"]},
       "numbered": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
                    "orderby": "2 desc,1", "basefields": ["pid", "location_id"]},
       "aliased": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
@@ -68,9 +68,69 @@ TEST_F(ExtraColumns, KeepTheConditionAndTheOrderOfTheirSelection) {
                                                          {5, SampleOnHand(5, 1)},
                                                          {6, kNullError}}}});
   }
-  EXPECT_EQ(
-      SentSql().at(3),
-      "select pid,qoh from products_inventory where pid in (5,6) order by location_id desc,pid");
+  EXPECT_EQ(SentSql().at(3),
+            "select pid,location_id,qoh from products_inventory where pid in (5,6)"
+            " order by location_id desc,pid");
+}
+
+// Stock by product and location: its key, the product, is on a row for each location.
+class RepeatedKeys : public SelectionFixture {
+ protected:
+  RepeatedKeys() : SelectionFixture({.products = 3}) {
+    // Rows with equal keys come in the order of their insertion, the second location first.
+    server.Execute(
+        "create table stock as select * from products_inventory order by location_id desc");
+    WriteDefinitions(R"json(
+        "stock": {"table": "stock", "orderby": "location_id,pid", "basefields": ["pid", "location_id"]},
+        "by product": {"table": "stock", "orderby": "pid", "basefields": ["pid", "location_id"]},
+        "products only": {"table": "stock", "orderby": "pid", "basefields": ["pid"]})json");
+  }
+
+  static Rows Stock(std::initializer_list<std::pair<int, int>> rows) {
+    Rows stock;
+    for (const auto& [pid, location] : rows) {
+      stock.push_back({pid, std::to_wstring(location), SampleOnHand(pid, location)});
+    }
+    return stock;
+  }
+};
+
+TEST_F(RepeatedKeys, ARowDeletedBeforeTheColumnIsFetchedLendsItsValueToNoOther) {
+  const std::string stock = Load("stock");
+  server.Execute("delete from stock where pid = 2 and location_id = 1");
+
+  Rows expected = Stock({{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}});
+  expected[1][2] = kNullError;
+  ExpectAnswers({{Bulk(stock, "", "pid,location_id,qoh"), expected}});
+  EXPECT_EQ(SentSql().back(), "select pid,location_id,qoh from stock order by location_id,pid");
+  EXPECT_TRUE(web.Errors().empty());
+}
+
+TEST_F(RepeatedKeys, TiedRowsInAnotherOrderKeepTheirValues) {
+  const std::string by_product = Load("by product");
+  server.Execute(
+      "delete from stock where location_id = 2;"
+      "insert into stock select * from products_inventory where location_id = 2");
+
+  ExpectAnswers({
+      {Bulk(by_product, "", "pid,location_id,qoh"),
+       Stock({{1, 2}, {1, 1}, {2, 2}, {2, 1}, {3, 2}, {3, 1}})},
+      {Value(by_product, "qoh", "2"), SampleOnHand(1, 1)},
+  });
+}
+
+TEST_F(RepeatedKeys, RowsThatTheirFieldsDoNotTellApartAnswerNullAndSaySoOnce) {
+  const std::string products_only = Load("products only");
+  for (int calculation = 0; calculation < 2; ++calculation) {
+    ExpectAnswers({
+        {Bulk(products_only, "2", "pid,qoh"), Rows{{1, kNullError}, {1, kNullError}}},
+        {Value(products_only, "qoh", "3", "pid"), kNullError},
+    });
+  }
+  EXPECT_EQ(web.ErrorCount(
+                "DataSelection (products only) answers #NULL! for qoh in 6 rows, which could not"
+                " be told from others"),
+            1);
 }
 
 TEST_F(ExtraColumns, WorkForProductsSoldToday) {

@@ -47,4 +47,6 @@ inline std::string SampleEmail(int cid) {
   return "customer" + std::to_string(cid) + "@example.com";
 }
 
+constexpr double SampleBalance(int cid) { return cid % 6 * 12.5; }
+
 }  // namespace quorvanta::test

@@ -42,8 +42,19 @@ TEST(FieldValues, ConvertToNumbers) {
   }
 }
 
-TEST(FieldValues, WideIntegersKeepTheirSizeAsDoubles) {
-  EXPECT_EQ(ZarnLibField_GetDouble(FieldIn(Wire("'e' 01 0100000001000000"))), 4294967297.0);
+TEST(FieldValues, WideIntegersAndMoneyKeepTheirSizeAsDoubles) {
+  const struct {
+    const char* field;
+    double real;
+  } cases[] = {
+      {"'e' 01 0100000001000000", 4294967297.0},
+      {"'I' 01 48e8010000000000", 12.5},
+      {"'I' 01 b817feffffffffff", -12.5},
+      {"'I' 01 00e40b5402000000", 1'000'000},  // Its units do not fit into 32 bits.
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(ZarnLibField_GetDouble(FieldIn(Wire(each.field))), each.real) << each.field;
+  }
 }
 
 TEST(FieldValues, ConvertToTaggedValues) {
