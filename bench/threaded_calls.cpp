@@ -1,9 +1,11 @@
 // What calls cost when many calculation threads make them at once, against the floor on as many
 // threads: a function that does nothing but answer its argument.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -72,11 +74,14 @@ void AskAll(const Side& side, const Questions& questions, LeanLane& lane) {
   }
 }
 
-// Seconds a call, of all the threads together. They start at once, each on its own share.
+// Seconds a call, of all the threads together. They start at once, each on its own share, and the
+// round ends when the last has its last answer: how long threads take to end is not the add-in's.
 double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
   const int threads = static_cast<int>(shares.size());
   std::atomic<int> ready = 0;
   std::atomic<bool> go = false;
+  std::optional<Stopwatch> watch;
+  std::vector<double> finished(threads);
   std::vector<std::exception_ptr> failures(threads);
   std::vector<std::thread> callers;
   for (int i = 0; i < threads; ++i) {
@@ -88,19 +93,18 @@ double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
       } catch (...) {
         failures[i] = std::current_exception();
       }
+      finished[i] = watch->Seconds();
     });
   }
   while (ready != threads) std::this_thread::yield();
-
-  const Stopwatch watch;
+  watch.emplace();
   go = true;
   for (std::thread& caller : callers) caller.join();
-  const double seconds = watch.Seconds();
 
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  return seconds / (shares.size() * shares.front().size());
+  return std::ranges::max(finished) / (shares.size() * shares.front().size());
 }
 
 // Each side draws its own questions, so that neither finds the other's in the processor's cache.
