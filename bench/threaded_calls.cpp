@@ -202,8 +202,8 @@ void BenchThreads() {
   };
   for (const int threads : ThreadCounts()) {
     for (Case& each : cases) {
-      const std::string title =
-          each.title + std::string(", ") + std::to_string(threads) + " threads / the floor";
+      const std::string title = each.title + std::string(", ") + std::to_string(threads) +
+                                (threads == 1 ? " thread" : " threads") + " / the floor";
       PrintRow(title.c_str(), each.row.Compare(threads, each.work, floor), kNanoseconds, kTarget);
     }
   }
