@@ -44,7 +44,7 @@ Addin::Addin(const std::string& server_url) {
 
 Call Addin::Pinboard(const char* name, const char* parameter) const {
   const Call call;
-  pinboard_(name, parameter, "", "", "", "", "", "", "", "", call.Handle());
+  Pinboard(name, parameter, *call.Handle());
   return call;
 }
 
@@ -57,7 +57,7 @@ Call Addin::DataSelection(const char* select, int32_t row) const {
 Call Addin::Value(const std::string& selection, const char* field, const char* index,
                   const char* index_type) const {
   const Call call;
-  value_(selection.c_str(), field, index, index_type, "", "", "", "", call.Handle());
+  Value(selection.c_str(), field, index, index_type, *call.Handle());
   return call;
 }
 
@@ -67,18 +67,33 @@ Call Addin::BulkValue(const std::string& selection, const char* rows, const char
   return call;
 }
 
+void Addin::Pinboard(const char* name, const char* parameter, const XLOPER12& handle) const {
+  pinboard_(name, parameter, "", "", "", "", "", "", "", "", &handle);
+}
+
+void Addin::Value(const char* selection, const char* field, const char* index,
+                  const char* index_type, const XLOPER12& handle) const {
+  value_(selection, field, index, index_type, "", "", "", "", &handle);
+}
+
 std::string Addin::Select(const char* select) const {
   return DataSelection(select).Answer().AsArgument();
 }
 
 BaselineAddin::BaselineAddin() {
-  Bind(constant_, Load(test::ProgramFolder() + L"baseline.xll"), "FuncConstant");
+  const HMODULE library = Load(test::ProgramFolder() + L"baseline.xll");
+  Bind(constant_, library, "FuncConstant");
+  Bind(floor_, library, "FuncFloor");
 }
 
 Call BaselineAddin::Constant() const {
   const Call call;
   constant_(call.Handle());
   return call;
+}
+
+void BaselineAddin::Floor(const char* first, const XLOPER12& handle) const {
+  floor_(first, &handle);
 }
 
 }  // namespace quorvanta::bench

@@ -19,6 +19,11 @@ class Addin {
              const char* index_type = "") const;
   Call BulkValue(const std::string& selection, const char* rows, const char* columns) const;
 
+  // The same, for a host that makes its own handles.
+  void Pinboard(const char* name, const char* parameter, const XLOPER12& handle) const;
+  void Value(const char* selection, const char* field, const char* index, const char* index_type,
+             const XLOPER12& handle) const;
+
   // What the cell of a selection passes to the cells that refer to it. The load may still run.
   std::string Select(const char* select) const;
 
@@ -32,7 +37,8 @@ class Addin {
   void (*bulk_value_)(Text, Text, Text, Handle);
 };
 
-// The add-in whose one function only answers a constant.
+// The add-in whose functions do the least: one answers a constant, the other its first argument as
+// a number.
 class BaselineAddin {
  public:
   static constexpr double kAnswer = 1;
@@ -40,9 +46,11 @@ class BaselineAddin {
   BaselineAddin();
 
   Call Constant() const;
+  void Floor(const char* first, const XLOPER12& handle) const;
 
  private:
   void (*constant_)(const XLOPER12*);
+  void (*floor_)(const char*, const XLOPER12*);
 };
 
 }  // namespace quorvanta::bench

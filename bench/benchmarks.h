@@ -11,6 +11,9 @@ void BenchCalls();
 void BenchLookups();
 void BenchRecalculation();
 
+// The same kinds of call, on many threads at once.
+void BenchThreads();
+
 // Work that waits for a server.
 void BenchLoad();
 void BenchBurst();

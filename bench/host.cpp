@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "addin/excel/excel_api.h"
+#include "bench/lean_host.h"
 #include "foundation/sync/slim_lock.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/code_page.h"
@@ -90,6 +91,7 @@ extern "C" __declspec(dllexport) int MdCallBack12(int function, int /*count*/, X
                                                   XLOPER12* result) {
   switch (function) {
     case xlAsyncReturn:
+      if (LeanHost_Owns(*arguments[0])) return LeanHost_AsyncReturn(*arguments[0], *arguments[1]);
       return AsyncReturn(*arguments[0], *arguments[1]);
     case xlfCaller:
       *result = CellOper(TheHost().calling_row - 1, 0);

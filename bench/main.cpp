@@ -22,8 +22,9 @@ struct Benchmark {
 };
 
 constexpr Benchmark kBenchmarks[] = {
-    {"calls", BenchCalls}, {"lookups", BenchLookups}, {"recalculation", BenchRecalculation},
-    {"load", BenchLoad},   {"burst", BenchBurst},     {"waiting", BenchWaiting},
+    {"calls", BenchCalls},     {"lookups", BenchLookups}, {"recalculation", BenchRecalculation},
+    {"threads", BenchThreads}, {"load", BenchLoad},       {"burst", BenchBurst},
+    {"waiting", BenchWaiting},
 };
 
 const Benchmark& FindBenchmark(const std::string& name) {

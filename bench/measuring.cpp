@@ -6,7 +6,7 @@
 namespace quorvanta::bench {
 namespace {
 
-constexpr int kTitleWidth = 60;
+constexpr int kTitleWidth = 72;
 
 }  // namespace
 

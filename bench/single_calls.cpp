@@ -6,10 +6,7 @@
 #include "bench/addin.h"
 #include "bench/benchmarks.h"
 #include "bench/measuring.h"
-#include "foundation/text/code_page.h"
-#include "tests/support/data_server.h"
-#include "tests/support/sample_shop.h"
-#include "tests/support/waiting.h"
+#include "bench/shop.h"
 
 namespace quorvanta::bench {
 namespace {
@@ -19,8 +16,6 @@ using test::DataServer;
 constexpr int kRounds = 15;
 constexpr int kCallsPerRound = 50'000;
 
-constexpr int kFewRows = 1'000;
-constexpr int kManyRows = 1'000'000;
 constexpr int kFewCells = 20;
 constexpr int kManyCells = 2'000;
 
@@ -47,25 +42,9 @@ Measurement TimeOfCall(int highest, Ask ask, AnswerTo answer_to) {
   };
 }
 
-CellValue Itself(int number) { return number; }
-CellValue DescriptionOf(int pid) { return WidenBytes(test::SampleDescription(pid)); }
-
-// A server with so many products, and an add-in that uses it.
-struct Shop {
-  explicit Shop(int product_count) : products(product_count) {}
-
-  const int products;
-  DataServer server{{.products = products}};
-  const Addin addin{server.Url()};
-};
-
-// Each of the next four fills the add-in with what its calls need.
-
 Measurement Value(const Shop& shop, const char* field, const char* index_type,
                   CellValue (*answer_to)(int)) {
-  const std::string selection = shop.addin.Select("products");
-  Expect(shop.addin.Value(selection, field, "1", index_type), answer_to(1));
-
+  const std::string selection = LoadedSelection(shop, field, index_type, answer_to);
   const auto ask = [&shop, selection, field, index_type](const Question& question) {
     return shop.addin.Value(selection, field, question.text.c_str(), index_type);
   };
@@ -73,29 +52,17 @@ Measurement Value(const Shop& shop, const char* field, const char* index_type,
 }
 
 Measurement CachedPinboard(const Shop& shop) {
-  for (int number = 1; number <= kFewRows; ++number) {
-    Expect(shop.addin.Pinboard("sum", std::to_string(number).c_str()), number);
-  }
+  FillResultCache(shop);
   const auto ask = [&shop](const Question& question) {
-    return shop.addin.Pinboard("sum", question.text.c_str());
+    return shop.addin.Pinboard(kCachedPinboard, question.text.c_str());
   };
   return TimeOfCall(kFewRows, ask, Itself);
 }
 
 Measurement AutoCachedPinboard(Shop& shop) {
-  // Until the table is there the server is asked, and its answers enter the result cache. So these
-  // questions are about products that do not exist.
-  constexpr char kName[] = "product.description";
-  int unknown_pid = shop.products;
-  const bool loaded = test::Eventually([&] {
-    const int asked = shop.server.RequestCount(kName);
-    shop.addin.Pinboard(kName, std::to_string(++unknown_pid).c_str()).Answer();
-    return shop.server.RequestCount(kName) == asked;
-  });
-  if (!loaded) throw std::runtime_error("the auto-cache did not load");
-
-  const auto ask = [&shop, kName](const Question& question) {
-    return shop.addin.Pinboard(kName, question.text.c_str());
+  AwaitAutoCache(shop);
+  const auto ask = [&shop](const Question& question) {
+    return shop.addin.Pinboard(kAutoCachedPinboard, question.text.c_str());
   };
   return TimeOfCall(shop.products, ask, DescriptionOf);
 }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/text/json.h"
 
 namespace quorvanta {
 
-// How often each worksheet function has been called since the add-in was loaded.
+// How often each worksheet function has been called since the add-in was loaded. Every call raises
+// one, on any of Excel's calculation threads.
 struct CallCounters {
-  std::atomic<uint64_t> pinboard = 0;
-  std::atomic<uint64_t> data_selection = 0;
-  std::atomic<uint64_t> bulk_array = 0;
-  std::atomic<uint64_t> get_value = 0;
+  StripedCounter<uint64_t> pinboard;
+  StripedCounter<uint64_t> data_selection;
+  StripedCounter<uint64_t> bulk_array;
+  StripedCounter<uint64_t> get_value;
 };
 
 CallCounters& TheCallCounters();

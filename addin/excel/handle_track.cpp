@@ -1,11 +1,17 @@
 #include "addin/excel/handle_track.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory_resource>
 #include <ranges>
+#include <utility>
+#include <vector>
 
 #include "foundation/sync/slim_lock.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/json.h"
 #include "foundation/text/string_printf.h"
@@ -21,7 +27,12 @@ struct Misses {
   std::atomic<uint32_t> other_owner = 0;
 };
 
-struct HandleMap {
+// Each call enters and leaves the map, so it is split by handle: calls on different threads take
+// different locks, and seldom share a cache line.
+constexpr int kShardBits = 6;
+constexpr size_t kShardCount = size_t{1} << kShardBits;
+
+struct alignas(kCacheLine) Shard {
   using Owners = std::pmr::map<const void*, HandleOwner>;
 
   // The entry of the handle when it has this owner; else the end, with the miss counted.
@@ -35,6 +46,18 @@ struct HandleMap {
   SlimLock lock;
   std::pmr::unsynchronized_pool_resource nodes;  // Spares every call two trips to the heap.
   Owners owners{&nodes};
+};
+
+// Only misses are counted, and they are rare, so the counters are not split.
+struct HandleMap {
+  // Excel's handles are addresses, whose low bits vary little.
+  Shard& ShardOf(const AsyncHandle& handle) {
+    constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
+    const uint64_t mixed = reinterpret_cast<uintptr_t>(handle.Id()) * kGoldenRatio;
+    return shards[mixed >> (std::numeric_limits<uint64_t>::digits - kShardBits)];
+  }
+
+  std::array<Shard, kShardCount> shards;
   std::atomic<uint32_t> overwrites = 0;
   Misses equal, exchange, remove;
 };
@@ -44,12 +67,23 @@ HandleMap& Handles() {
   return *handles;
 }
 
+// The shards are read one after another, as a single lock would not be held for them all.
 void WriteHandles(JsonWriter& json, HandleMap& map) {
-  const SharedLock hold(map.lock);
-  json.Member("requesthandlecount", map.owners.size());
-  if (map.owners.empty()) return;
+  std::vector<std::pair<const void*, HandleOwner>> listed;
+  size_t count = 0;
+  for (Shard& shard : map.shards) {
+    const SharedLock hold(shard.lock);
+    count += shard.owners.size();
+    for (const auto& entry : shard.owners | std::views::take(kMostHandlesListed)) {
+      listed.push_back(entry);
+    }
+  }
+  json.Member("requesthandlecount", count);
+  if (count == 0) return;
+  const size_t shown = std::min(listed.size(), kMostHandlesListed);
+  std::ranges::partial_sort(listed, listed.begin() + static_cast<ptrdiff_t>(shown));
   json.StartArray("requesthandles");
-  for (const auto& [id, owner] : map.owners | std::views::take(kMostHandlesListed)) {
+  for (const auto& [id, owner] : listed | std::views::take(shown)) {
     json.StartObject();
     json.Member("h", PointerText(id));
     json.Member("v", PointerText(owner));
@@ -62,37 +96,41 @@ void WriteHandles(JsonWriter& json, HandleMap& map) {
 
 void HandleTrack_Begin(const AsyncHandle& handle) {
   HandleMap& map = Handles();
-  const ExclusiveLock hold(map.lock);
-  if (!map.owners.insert_or_assign(handle.Id(), nullptr).second) ++map.overwrites;
+  Shard& shard = map.ShardOf(handle);
+  const ExclusiveLock hold(shard.lock);
+  if (!shard.owners.insert_or_assign(handle.Id(), nullptr).second) ++map.overwrites;
 }
 
 bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner) {
   HandleMap& map = Handles();
-  const SharedLock hold(map.lock);
-  return map.Find(handle, owner, map.equal) != map.owners.end();
+  Shard& shard = map.ShardOf(handle);
+  const SharedLock hold(shard.lock);
+  return shard.Find(handle, owner, map.equal) != shard.owners.end();
 }
 
 bool HandleTrack_Claim(const AsyncHandle& handle, HandleOwner owner) {
   HandleMap& map = Handles();
-  const ExclusiveLock hold(map.lock);
-  const auto entry = map.Find(handle, nullptr, map.exchange);
-  if (entry == map.owners.end()) return false;
+  Shard& shard = map.ShardOf(handle);
+  const ExclusiveLock hold(shard.lock);
+  const auto entry = shard.Find(handle, nullptr, map.exchange);
+  if (entry == shard.owners.end()) return false;
   entry->second = owner;
   return true;
 }
 
 void HandleTrack_End(const AsyncHandle& handle, HandleOwner owner) {
   HandleMap& map = Handles();
-  const ExclusiveLock hold(map.lock);
-  const auto entry = map.Find(handle, owner, map.remove);
-  if (entry != map.owners.end()) map.owners.erase(entry);
+  Shard& shard = map.ShardOf(handle);
+  const ExclusiveLock hold(shard.lock);
+  const auto entry = shard.Find(handle, owner, map.remove);
+  if (entry != shard.owners.end()) shard.owners.erase(entry);
 }
 
 std::optional<HandleOwner> HandleTrack_Owner(const AsyncHandle& handle) {
-  HandleMap& map = Handles();
-  const SharedLock hold(map.lock);
-  const auto entry = map.owners.find(handle.Id());
-  return entry != map.owners.end() ? std::optional(entry->second) : std::nullopt;
+  Shard& shard = Handles().ShardOf(handle);
+  const SharedLock hold(shard.lock);
+  const auto entry = shard.owners.find(handle.Id());
+  return entry != shard.owners.end() ? std::optional(entry->second) : std::nullopt;
 }
 
 void HandleTrack_WriteJson(JsonWriter& json) {

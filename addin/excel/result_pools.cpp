@@ -1,6 +1,7 @@
 #include "addin/excel/result_pools.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory_resource>
 #include <set>
@@ -10,6 +11,7 @@
 #include "foundation/containers/free_list.h"
 #include "foundation/sync/shared_free_list.h"
 #include "foundation/sync/slim_lock.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/json.h"
 
@@ -20,24 +22,20 @@ constexpr size_t kPooledBlocks = 16;
 constexpr size_t kPooledBuffers = 64;
 constexpr size_t kPooledBufferBytes = 512;
 
-// Hands out blocks and knows which are out.
+// Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
+// gives them back there, so threads seldom meet; a block that another thread made is looked for in
+// the other shards.
 class BlockPool {
  public:
-  XLOPER12* Take() {
-    const ExclusiveLock hold(lock_);
-    std::unique_ptr<XLOPER12> block = spare_.Take();
-    ++(block ? hits_ : misses_);
-    if (!block) block = std::make_unique<XLOPER12>();
-    live_.insert(block.get());
-    return block.release();
-  }
+  XLOPER12* Take() { return shards_[ThisThreadsStripe()].Take(); }
 
   // Ignores a block that is not out.
   void Give(XLOPER12* block) {
-    const ExclusiveLock hold(lock_);
-    if (live_.erase(block) == 0) return;
-    *block = {};
-    spare_.Give(std::unique_ptr<XLOPER12>(block));
+    Shard& home = shards_[ThisThreadsStripe()];
+    if (home.Give(block)) return;
+    for (Shard& shard : shards_) {
+      if (&shard != &home && shard.Give(block)) return;
+    }
   }
 
   struct Counts {
@@ -46,25 +44,54 @@ class BlockPool {
   };
 
   Counts Count() {
-    const SharedLock hold(lock_);
-    return {hits_, misses_, live_.size()};
+    Counts sum{};
+    for (Shard& shard : shards_) {
+      const SharedLock hold(shard.lock);
+      sum.hits += shard.hits;
+      sum.misses += shard.misses;
+      sum.live += shard.live.size();
+    }
+    return sum;
   }
 
  private:
-  SlimLock lock_;
-  FreeList<XLOPER12, kPooledBlocks> spare_;
-  std::pmr::unsynchronized_pool_resource nodes_;
-  std::pmr::set<XLOPER12*> live_{&nodes_};
-  uint32_t hits_ = 0;
-  uint32_t misses_ = 0;
+  struct alignas(kCacheLine) Shard {
+    XLOPER12* Take() {
+      const ExclusiveLock hold(lock);
+      std::unique_ptr<XLOPER12> block = spare.Take();
+      ++(block ? hits : misses);
+      if (!block) block = std::make_unique<XLOPER12>();
+      live.insert(block.get());
+      return block.release();
+    }
+
+    // False when the block is not out from this shard.
+    bool Give(XLOPER12* block) {
+      const ExclusiveLock hold(lock);
+      if (live.erase(block) == 0) return false;
+      *block = {};
+      spare.Give(std::unique_ptr<XLOPER12>(block));
+      return true;
+    }
+
+    SlimLock lock;
+    FreeList<XLOPER12, kPooledBlocks> spare;
+    std::pmr::unsynchronized_pool_resource nodes;
+    std::pmr::set<XLOPER12*> live{&nodes};
+    uint32_t hits = 0;
+    uint32_t misses = 0;
+  };
+
+  std::array<Shard, kThreadStripes> shards_;
 };
 
-// Every buffer is at least kPooledBufferBytes long, so any of them serves a short text.
+// Every buffer is at least kPooledBufferBytes long, so any of them serves a short text. Each thread
+// keeps the buffers it gives back.
 class StringPool {
  public:
   wchar_t* Take(size_t bytes) {
     if (bytes <= kPooledBufferBytes) {
-      if (std::unique_ptr<wchar_t[]> buffer = spare_.Take()) {
+      if (std::unique_ptr<wchar_t[]> buffer = shards_[ThisThreadsStripe()].spare.Take()) {
         ++hits;
         return buffer.release();
       }
@@ -78,14 +105,19 @@ class StringPool {
     if (TypeOf(value) != xltypeStr || !value.val.str || value.val.str == SharedEmptyString()) {
       return;
     }
-    spare_.Give(std::unique_ptr<wchar_t[]>(std::exchange(value.val.str, SharedEmptyString())));
+    shards_[ThisThreadsStripe()].spare.Give(
+        std::unique_ptr<wchar_t[]>(std::exchange(value.val.str, SharedEmptyString())));
   }
 
-  std::atomic<uint32_t> hits = 0;
-  std::atomic<uint32_t> misses = 0;
+  StripedCounter<uint32_t> hits;
+  StripedCounter<uint32_t> misses;
 
  private:
-  SharedFreeList<wchar_t[], kPooledBuffers> spare_;
+  struct alignas(kCacheLine) Shard {
+    SharedFreeList<wchar_t[], kPooledBuffers> spare;
+  };
+
+  std::array<Shard, kThreadStripes> shards_;
 };
 
 class PendingArrays {

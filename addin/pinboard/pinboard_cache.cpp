@@ -1,6 +1,9 @@
 #include "addin/pinboard/pinboard_cache.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
@@ -22,26 +25,33 @@ ResultBlock AnswerWithoutId(const PinboardQuery& query) {
   return nullptr;
 }
 
+// Room for the key that a cell's query usually has.
+constexpr size_t kKeyRoom = 256;
+
 }  // namespace
 
 ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
   const uint32_t hash = PinboardRequest_Hash(request);
-  const std::string key = PinboardRequest_Key(request);
+  // The heap is shared by all threads, so a key of usual length is built on the stack.
+  std::array<std::byte, kKeyRoom> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  const std::pmr::string key = PinboardRequest_Key(request, &arena);
 
-  const SharedLock reading(lock_);
-  const auto bucket = buckets_.find(hash);
-  if (bucket == buckets_.end()) return nullptr;
-  const auto answer = bucket->second.find(key);
+  const Shard& shard = shards_[ShardOf(hash)];
+  const SharedLock reading(shard.lock);
+  const auto bucket = shard.buckets.find(hash);
+  if (bucket == shard.buckets.end()) return nullptr;
+  const auto answer = bucket->second.find(std::string_view(key));
   return answer == bucket->second.end() ? nullptr : ResultOf(answer->second);
 }
 
 void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
   const uint32_t hash = PinboardRequest_Hash(request);
-  std::string key = PinboardRequest_Key(request);
-  key.shrink_to_fit();
+  std::string key(PinboardRequest_Key(request));
 
-  const ExclusiveLock storing(lock_);
-  buckets_[hash].insert_or_assign(std::move(key), std::move(value));
+  Shard& shard = shards_[ShardOf(hash)];
+  const ExclusiveLock storing(shard.lock);
+  shard.buckets[hash].insert_or_assign(std::move(key), std::move(value));
 }
 
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {

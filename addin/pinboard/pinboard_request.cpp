@@ -18,7 +18,7 @@ uint32_t SumOfSignedBytes(std::string_view text) {
 }
 
 // Unescaped, the parameters "a|b", "c" and "a", "b|c" would get each other's answer.
-void AppendToKey(std::string& key, std::string_view text) {
+void AppendToKey(std::pmr::string& key, std::string_view text) {
   for (const char byte : text) {
     if (byte == kKeySeparator || byte == kKeyEscape) key += kKeyEscape;
     key += byte;
@@ -42,9 +42,10 @@ uint32_t PinboardRequest_Hash(const PinboardRequest& request) {
   return hash == 0 ? 1 : hash;
 }
 
-std::string PinboardRequest_Key(const PinboardRequest& request) {
+std::pmr::string PinboardRequest_Key(const PinboardRequest& request,
+                                     std::pmr::memory_resource* memory) {
   const PinboardQuery& query = request.query;
-  std::string key;
+  std::pmr::string key(memory);
   key.reserve(kUsualKeyLength);
   AppendToKey(key, query.name);
   for (const std::string_view parameter : query.parameters) AppendToKey(key, parameter);

@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/sync/thread_stripe.h"
+
 namespace quorvanta {
 
 class JsonWriter;
 
+// What calls answered at once raise is split between threads; what waits for a server need not be.
 struct PinboardStats {
-  std::atomic<uint32_t> count = 0;  // The calls that found their server, however they ended.
+  StripedCounter<uint32_t> count;   // The calls that found their server, however they ended.
   std::atomic<uint32_t> error = 0;  // No node gave an answer.
-  std::atomic<uint32_t> cache = 0;
+  StripedCounter<uint32_t> cache;
   std::atomic<uint32_t> network = 0;
-  std::atomic<uint32_t> short_circuit = 0;
-  std::atomic<uint32_t> auto_cache = 0;
+  StripedCounter<uint32_t> short_circuit;
+  StripedCounter<uint32_t> auto_cache;
   std::atomic<uint64_t> network_ms = 0;  // Spent asking the nodes, with or without success.
 };
 

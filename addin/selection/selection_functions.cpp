@@ -15,10 +15,27 @@ namespace {
 
 constexpr std::string_view kUnknownSelection = "ERROR. Data Selection is unknown";
 
-std::shared_ptr<const DataSelection> FindSelection(std::string_view text) {
-  if (auto selection = DataSelection_FindByHandle(text)) return selection;
+std::shared_ptr<const DataSelection> FindShortcut(std::string_view text) {
   const ServerProfile* const server = ServerList_Active();
   return server ? DataSelection_GetShortcut(text, *server) : nullptr;
+}
+
+std::shared_ptr<const DataSelection> FindSelection(std::string_view text) {
+  if (auto selection = DataSelection_FindByHandle(text)) return selection;
+  return FindShortcut(text);
+}
+
+// Calls `use(selection)` with the selection that the text names, or returns false when it names
+// none. The common case, a key, takes no lock that another thread takes.
+template <typename Use>
+bool UseSelection(std::string_view text, Use use) {
+  if (const LentSelection lent(text); lent.get()) {
+    use(*lent.get());
+    return true;
+  }
+  const std::shared_ptr<const DataSelection> shortcut = FindShortcut(text);
+  if (shortcut) use(*shortcut);
+  return shortcut != nullptr;
 }
 
 std::shared_ptr<const DataSelection> SelectionOfCell(const CallingCell& caller,
@@ -72,11 +89,12 @@ void AnswerDataSelection(AsyncCall call, std::string_view select, std::string_vi
 void AnswerValue(AsyncCall call, std::string_view selection, std::string_view field,
                  std::string_view index, std::string_view index_type) {
   ++TheCallCounters().get_value;
+  const auto get_value = [&](const DataSelection& found) {
+    found.GetValue(field, index_type, index, std::move(call));
+  };
   if (selection.empty()) {
     call.Answer(NullResult());
-  } else if (const auto found = FindSelection(selection)) {
-    found->GetValue(field, index_type, index, std::move(call));
-  } else {
+  } else if (!UseSelection(selection, get_value)) {
     ExcelErrors_AddForCell("GetValue DataSelection (" + std::string(selection) + ") is unknown",
                            GetCallingCell());
     call.Answer(TextResult(kUnknownSelection));
@@ -86,11 +104,12 @@ void AnswerValue(AsyncCall call, std::string_view selection, std::string_view fi
 void AnswerBulkValue(AsyncCall call, std::string_view selection, std::string_view rows,
                      std::string_view columns) {
   ++TheCallCounters().bulk_array;
+  const auto get_bulk_array = [&](const DataSelection& found) {
+    found.GetBulkArray(rows, columns, std::move(call));
+  };
   if (selection.empty()) {
     call.Answer(NullResult());
-  } else if (const auto found = FindSelection(selection)) {
-    found->GetBulkArray(rows, columns, std::move(call));
-  } else {
+  } else if (!UseSelection(selection, get_bulk_array)) {
     call.Answer(TextResult(kUnknownSelection));
   }
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "foundation/sync/slim_lock.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/ascii.h"
 
@@ -23,10 +25,29 @@ struct Selections {
   std::array<SharedSelection, kShortcutNames.size()> shortcuts;
 };
 
+}  // namespace
+
+// What one thread found last, and when.
+struct alignas(kCacheLine) LentSelection::Recent {
+  SlimLock lock;  // Threads beyond the stripes share one.
+  uint64_t version = 0;
+  std::string key;
+  SharedSelection selection;
+};
+
+namespace {
+
 // Freeing a large table takes time, so what leaves the registry is let go after the lock.
-struct Registry {
+struct GuardedSelections {
   SlimLock lock;
   Selections selections;
+};
+
+struct Registry {
+  GuardedSelections guarded;
+  // Raised whenever a selection leaves, before the threads' recent finds are let go.
+  alignas(kCacheLine) std::atomic<uint64_t> version = 1;
+  std::array<LentSelection::Recent, kThreadStripes> recent;
 };
 
 Registry& TheRegistry() {
@@ -38,9 +59,26 @@ std::string CallerKey(const CallingCell& caller) { return caller.sheet + '!' + c
 
 template <typename Map>
 SharedSelection FindIn(const Map& map, const typename Map::key_type& key) {
-  const SharedLock reading(TheRegistry().lock);
+  const SharedLock reading(TheRegistry().guarded.lock);
   const auto found = map.find(key);
   return found != map.end() ? found->second : nullptr;
+}
+
+// So that a dropped table is freed now, not at the next call of each thread.
+void ForgetRecentFinds() {
+  Registry& registry = TheRegistry();
+  ++registry.version;
+  for (LentSelection::Recent& recent : registry.recent) {
+    SharedSelection forgotten;
+    const ExclusiveLock clearing(recent.lock);
+    forgotten = std::exchange(recent.selection, nullptr);
+  }
+}
+
+std::string_view KeyOf(std::string_view cell_text) {
+  // The description may hold a "|" too.
+  const size_t key_start = cell_text.rfind('|');
+  return key_start == std::string_view::npos ? std::string_view() : cell_text.substr(key_start);
 }
 
 bool ServesAsShortcut(const SharedSelection& selection, const ServerProfile& server) {
@@ -50,26 +88,44 @@ bool ServesAsShortcut(const SharedSelection& selection, const ServerProfile& ser
 }  // namespace
 
 void DataSelection_Publish(SharedSelection selection, const CallingCell& caller) {
-  auto& [lock, selections] = TheRegistry();
+  auto& [lock, selections] = TheRegistry().guarded;
   SharedSelection replaced;
-  const ExclusiveLock changing(lock);
-  SharedSelection& entry = selections.by_caller[CallerKey(caller)];
-  selections.by_key.emplace(selection->Key(), selection);
-  replaced = std::exchange(entry, std::move(selection));
-  if (replaced) selections.by_key.erase(replaced->Key());
+  {
+    const ExclusiveLock changing(lock);
+    SharedSelection& entry = selections.by_caller[CallerKey(caller)];
+    selections.by_key.emplace(selection->Key(), selection);
+    replaced = std::exchange(entry, std::move(selection));
+    if (replaced) selections.by_key.erase(replaced->Key());
+  }
+  if (replaced) ForgetRecentFinds();
 }
 
 SharedSelection DataSelection_FindExisting(const CallingCell& caller,
                                            const SelectionArguments& arguments) {
-  SharedSelection found = FindIn(TheRegistry().selections.by_caller, CallerKey(caller));
+  SharedSelection found = FindIn(TheRegistry().guarded.selections.by_caller, CallerKey(caller));
   return found && found->Arguments() == arguments && !found->IsDueForRetry() ? found : nullptr;
 }
 
 SharedSelection DataSelection_FindByHandle(std::string_view cell_text) {
-  // The description may hold a "|" too.
-  const size_t key_start = cell_text.rfind('|');
-  if (key_start == std::string_view::npos) return nullptr;
-  return FindIn(TheRegistry().selections.by_key, cell_text.substr(key_start));
+  const std::string_view key = KeyOf(cell_text);
+  return key.empty() ? nullptr : FindIn(TheRegistry().guarded.selections.by_key, key);
+}
+
+// Only what was found is kept: a key that is published later is new, and so is found then.
+LentSelection::LentSelection(std::string_view cell_text)
+    : recent_(TheRegistry().recent[ThisThreadsStripe()]) {
+  const std::string_view key = KeyOf(cell_text);
+  if (key.empty()) return;
+  hold_.emplace(recent_.lock);
+  const uint64_t version = TheRegistry().version;
+  if (!recent_.selection || recent_.version != version || recent_.key != key) {
+    SharedSelection found = FindIn(TheRegistry().guarded.selections.by_key, key);
+    if (!found) return;
+    replaced_ = std::exchange(recent_.selection, std::move(found));
+    recent_.key = key;
+    recent_.version = version;
+  }
+  selection_ = recent_.selection.get();
 }
 
 SharedSelection DataSelection_GetShortcut(std::string_view name, const ServerProfile& server) {
@@ -77,7 +133,7 @@ SharedSelection DataSelection_GetShortcut(std::string_view name, const ServerPro
   const auto known = std::ranges::find_if(kShortcutNames, is_name);
   if (known == kShortcutNames.end()) return nullptr;
 
-  auto& [lock, selections] = TheRegistry();
+  auto& [lock, selections] = TheRegistry().guarded;
   SharedSelection& slot = selections.shortcuts[known - kShortcutNames.begin()];
   if (const SharedLock reading(lock); ServesAsShortcut(slot, server)) return slot;
 
@@ -90,10 +146,13 @@ SharedSelection DataSelection_GetShortcut(std::string_view name, const ServerPro
 }
 
 void DataSelection_DropAll() {
-  auto& [lock, selections] = TheRegistry();
+  auto& [lock, selections] = TheRegistry().guarded;
   Selections dropped;
-  const ExclusiveLock changing(lock);
-  std::swap(selections, dropped);
+  {
+    const ExclusiveLock changing(lock);
+    std::swap(selections, dropped);
+  }
+  ForgetRecentFinds();
 }
 
 }  // namespace quorvanta

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "addin/excel/calling_cell.h"
 #include "addin/selection/data_selection.h"
+#include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
 
@@ -21,6 +23,29 @@ std::shared_ptr<const DataSelection> DataSelection_FindExisting(
 
 // The selection whose key ends the text, or null.
 std::shared_ptr<const DataSelection> DataSelection_FindByHandle(std::string_view cell_text);
+
+// The same, lent to one call on the calling thread. Cell after cell asks about the same selection,
+// so each thread keeps the last one it found until the registry changes, and lends it without
+// counting a reference: threads that ask about one selection then write no memory in common. It
+// holds a lock of the thread's own, so it must not outlive the call, nor meet another.
+class LentSelection {
+ public:
+  explicit LentSelection(std::string_view cell_text);
+  LentSelection(const LentSelection&) = delete;
+  LentSelection& operator=(const LentSelection&) = delete;
+
+  // Null when there is none.
+  const DataSelection* get() const { return selection_; }
+
+  // What one thread found last. The registry keeps them.
+  struct Recent;
+
+ private:
+  std::shared_ptr<const DataSelection> replaced_;  // Let go after the lock.
+  Recent& recent_;
+  std::optional<ExclusiveLock> hold_;
+  const DataSelection* selection_ = nullptr;
+};
 
 // The selection that "all products" or "products" stands for, made at first use. Null for any other
 // name.

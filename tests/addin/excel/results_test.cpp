@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "addin/excel/xloper_text.h"
 #include "foundation/text/json.h"
 #include "tests/support/cell_value.h"
@@ -63,6 +65,15 @@ TEST(Results, ReleasingToleratesWhatItDidNotHandOut) {
   EXPECT_EQ(CellValue::From(array), CellValue::Rows{{1}});
   const ResultBlock first = TextResult("first"), second = TextResult("second");
   EXPECT_EQ(CellValue::From(*first), L"first");
+}
+
+TEST(Results, ABlockMayBeReleasedOnAnotherThreadThanItsMaker) {
+  ResultBlock made;
+  std::thread([&made] { made = TextResult("elsewhere"); }).join();
+  EXPECT_EQ(Counter("oper12inuse"), 1);
+  made.reset();
+  EXPECT_EQ(Counter("oper12inuse"), 0);
+  EXPECT_EQ(Counter("xllistmiss"), 1);
 }
 
 TEST(Results, TextsAreWidenedByteByByteAndCutToFit) {

@@ -24,6 +24,29 @@ TEST(SelectionRegistry, DroppingAllFreesTheSelectionsAndTheShortcuts) {
   EXPECT_EQ(DataSelection_FindByHandle(text), nullptr);
 }
 
+TEST(SelectionRegistry, ALentSelectionIsTheRegisteredOneAndLeavesWithIt) {
+  const CallingCell caller{"[Book1]Sheet1", "R1C1"};
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> first;
+  std::string text;
+  {
+    const std::shared_ptr selection = DataSelection::Create(arguments);
+    first = selection;
+    text = WideToAnsi(selection->DisplayText());
+    EXPECT_EQ(LentSelection(text).get(), nullptr);
+
+    DataSelection_Publish(selection, caller);
+    EXPECT_EQ(LentSelection(text).get(), selection.get());
+    EXPECT_EQ(LentSelection("no key").get(), nullptr);
+    EXPECT_EQ(LentSelection(text).get(), selection.get());
+  }
+
+  // The cell gets a new selection, and the old one is freed although this thread found it last.
+  DataSelection_Publish(DataSelection::Create(arguments), caller);
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(LentSelection(text).get(), nullptr);
+}
+
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
   const ServerProfile& first = NewServer();
   const ServerProfile& second = NewServer();

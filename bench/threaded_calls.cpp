@@ -1,0 +1,212 @@
+// What calls cost when many calculation threads make them at once, against the floor on as many
+// threads: a function that does nothing but answer its argument.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "bench/benchmarks.h"
+#include "bench/lean_host.h"
+#include "bench/measuring.h"
+#include "bench/shop.h"
+
+namespace quorvanta::bench {
+namespace {
+
+constexpr int kRounds = 15;
+constexpr int kCallsPerRound = 50'000;  // Shared out among the threads.
+constexpr double kTarget = 5;
+
+// The thread counts of the rows, unless BENCH_THREADS lists others, as in "1,2,4,8".
+constexpr int kThreadCounts[] = {1, 8};
+
+// A row, a key or a parameter, and what the add-in and the floor answer to it.
+struct Question {
+  std::string argument;
+  Expected answer;
+  Expected floor_answer;
+};
+using Questions = std::vector<Question>;
+
+// Asks one question, to be answered to the handle.
+using Ask = void (*)(const void* context, const Question& question, const XLOPER12& handle);
+
+struct Side {
+  Ask ask;
+  const void* context;
+  const Expected Question::*answer;
+};
+
+Expected ExpectedOf(const CellValue& value) {
+  if (const auto* text = std::get_if<std::wstring>(&value.held)) {
+    return {.text = *text, .is_text = true};
+  }
+  return {.number = std::get<double>(value.held)};
+}
+
+// Every round draws new numbers, so that a large table cannot settle in the processor's cache.
+std::vector<Questions> Draw(int threads, int highest, CellValue (*answer_to)(int),
+                            std::mt19937& random) {
+  std::vector<Questions> shares(threads);
+  for (Questions& share : shares) {
+    for (int i = 0; i < kCallsPerRound / threads; ++i) {
+      const int number = std::uniform_int_distribution(1, highest)(random);
+      share.push_back({std::to_string(number), ExpectedOf(answer_to(number)),
+                       Expected{.number = static_cast<double>(number)}});
+    }
+  }
+  return shares;
+}
+
+void AskAll(const Side& side, const Questions& questions, LeanLane& lane) {
+  for (const Question& question : questions) {
+    const XLOPER12 handle = lane.Open(question.*side.answer);
+    side.ask(side.context, question, handle);
+    lane.Close();
+  }
+}
+
+// Seconds a call, of all the threads together. They start at once, each on its own share, and the
+// round ends when the last has its last answer: how long threads take to end is not the add-in's.
+double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
+  const int threads = static_cast<int>(shares.size());
+  std::atomic<int> ready = 0;
+  std::atomic<bool> go = false;
+  std::optional<Stopwatch> watch;
+  std::vector<double> finished(threads);
+  std::vector<std::exception_ptr> failures(threads);
+  std::vector<std::thread> callers;
+  for (int i = 0; i < threads; ++i) {
+    callers.emplace_back([&, i] {
+      ++ready;
+      while (!go) std::this_thread::yield();
+      try {
+        AskAll(side, shares[i], LeanLane::At(i));
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+      finished[i] = watch->Seconds();
+    });
+  }
+  while (ready != threads) std::this_thread::yield();
+  watch.emplace();
+  go = true;
+  for (std::thread& caller : callers) caller.join();
+
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return std::ranges::max(finished) / (shares.size() * shares.front().size());
+}
+
+// Each side draws its own questions, so that neither finds the other's in the processor's cache.
+class Row {
+ public:
+  Row(int highest, CellValue (*answer_to)(int)) : highest_(highest), answer_to_(answer_to) {}
+
+  Figures Compare(int threads, const Side& work, const Side& floor) {
+    const auto round = [&](const Side& side) {
+      return TimeOnThreads(side, Draw(threads, highest_, answer_to_, random_));
+    };
+    return bench::Compare(
+        kRounds, [&] { return round(work); }, [&] { return round(floor); });
+  }
+
+ private:
+  const int highest_;
+  CellValue (*const answer_to_)(int);
+  std::mt19937 random_;
+};
+
+std::vector<int> ThreadCounts() {
+  const char* const listed = std::getenv("BENCH_THREADS");
+  if (!listed) return {std::begin(kThreadCounts), std::end(kThreadCounts)};
+  std::vector<int> counts;
+  for (const char* rest = listed; *rest;) {
+    char* end = nullptr;
+    const long count = std::strtol(rest, &end, 10);
+    if (end == rest || count < 1 || count > LeanLane::kCount) {
+      throw std::runtime_error("BENCH_THREADS lists thread counts from 1 to 64");
+    }
+    counts.push_back(static_cast<int>(count));
+    rest = *end == ',' ? end + 1 : end;
+  }
+  return counts;
+}
+
+struct ValueContext {
+  const Shop& shop;
+  std::string selection;
+  const char* field;
+  const char* index_type;
+};
+
+void AskValue(const void* context, const Question& question, const XLOPER12& handle) {
+  const auto& [shop, selection, field, index_type] = *static_cast<const ValueContext*>(context);
+  shop.addin.Value(selection.c_str(), field, question.argument.c_str(), index_type, handle);
+}
+
+template <const char* kName>
+void AskPinboard(const void* context, const Question& question, const XLOPER12& handle) {
+  static_cast<const Shop*>(context)->addin.Pinboard(kName, question.argument.c_str(), handle);
+}
+
+void AskFloor(const void* context, const Question& question, const XLOPER12& handle) {
+  static_cast<const BaselineAddin*>(context)->Floor(question.argument.c_str(), handle);
+}
+
+}  // namespace
+
+void BenchThreads() {
+  const BaselineAddin baseline;
+  const Side floor{AskFloor, &baseline, &Question::floor_answer};
+
+  Shop few(kFewRows), many(kManyRows);
+  const ValueContext number{few, LoadedSelection(few, "pid", "", Itself), "pid", ""};
+  const ValueContext text{few, LoadedSelection(few, "description", "", DescriptionOf),
+                          "description", ""};
+  const ValueContext by_key{many, LoadedSelection(many, "description", "pid", DescriptionOf),
+                            "description", "pid"};
+  FillResultCache(few);
+  AwaitAutoCache(many);
+
+  struct Case {
+    const char* title;
+    Side work;
+    Row row;
+  };
+  Case cases[] = {
+      {"QuorvantaValue of a loaded row, a number",
+       {AskValue, &number, &Question::answer},
+       {kFewRows, Itself}},
+      {"QuorvantaValue of a loaded row, a text",
+       {AskValue, &text, &Question::answer},
+       {kFewRows, DescriptionOf}},
+      {"QuorvantaValue by key, 1,000,000 rows",
+       {AskValue, &by_key, &Question::answer},
+       {kManyRows, DescriptionOf}},
+      {"Pinboard from the result cache",
+       {AskPinboard<kCachedPinboard>, &few, &Question::answer},
+       {kFewRows, Itself}},
+      {"Pinboard from the auto-cache, 1,000,000 rows",
+       {AskPinboard<kAutoCachedPinboard>, &many, &Question::answer},
+       {kManyRows, DescriptionOf}},
+  };
+  for (const int threads : ThreadCounts()) {
+    for (Case& each : cases) {
+      const std::string title = each.title + std::string(", ") + std::to_string(threads) +
+                                (threads == 1 ? " thread" : " threads") + " / the floor";
+      PrintRow(title.c_str(), each.row.Compare(threads, each.work, floor), kNanoseconds, kTarget);
+    }
+  }
+}
+
+}  // namespace quorvanta::bench
