@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kPooledBlocks = 16;
 constexpr size_t kPooledBuffers = 64;
 constexpr size_t kPooledBufferBytes = 512;
+constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: its length, its end.
 
 // Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
 // gives them back there, so threads seldom meet; a block that another thread made is looked for in
@@ -105,8 +106,13 @@ class StringPool {
     if (TypeOf(value) != xltypeStr || !value.val.str || value.val.str == SharedEmptyString()) {
       return;
     }
-    shards_[ThisThreadsStripe()].spare.Give(
-        std::unique_ptr<wchar_t[]>(std::exchange(value.val.str, SharedEmptyString())));
+    std::unique_ptr<wchar_t[]> buffer(std::exchange(value.val.str, SharedEmptyString()));
+    // A longer text had a buffer of its own size, which no short text needs: with a pool for each
+    // thread, keeping such buffers could hold on to a great deal of memory.
+    if ((static_cast<size_t>(buffer[0]) + kLengthAndEnd) * sizeof(wchar_t) > kPooledBufferBytes) {
+      return;
+    }
+    shards_[ThisThreadsStripe()].spare.Give(std::move(buffer));
   }
 
   StripedCounter<uint32_t> hits;
