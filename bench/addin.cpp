@@ -83,12 +83,19 @@ std::string Addin::Select(const char* select) const {
 BaselineAddin::BaselineAddin() {
   const HMODULE library = Load(test::ProgramFolder() + L"baseline.xll");
   Bind(constant_, library, "FuncConstant");
+  Bind(constant_text_, library, "FuncConstantText");
   Bind(floor_, library, "FuncFloor");
 }
 
 Call BaselineAddin::Constant() const {
   const Call call;
   constant_(call.Handle());
+  return call;
+}
+
+Call BaselineAddin::ConstantText() const {
+  const Call call;
+  constant_text_(call.Handle());
   return call;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "bench/host.h"
 
@@ -37,19 +38,22 @@ class Addin {
   void (*bulk_value_)(Text, Text, Text, Handle);
 };
 
-// The add-in whose functions do the least: one answers a constant, the other its first argument as
-// a number.
+// The add-in whose functions do the least: one answers a constant, one a constant text, the other
+// its first argument as a number.
 class BaselineAddin {
  public:
   static constexpr double kAnswer = 1;
+  static constexpr std::wstring_view kTextAnswer = L"Linen Basket 42";
 
   BaselineAddin();
 
   Call Constant() const;
+  Call ConstantText() const;
   void Floor(const char* first, const XLOPER12& handle) const;
 
  private:
   void (*constant_)(const XLOPER12*);
+  void (*constant_text_)(const XLOPER12*);
   void (*floor_)(const char*, const XLOPER12*);
 };
 

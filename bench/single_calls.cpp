@@ -97,12 +97,16 @@ void BenchCalls() {
   const Measurement constant = TimeOfCall(
       kFewRows, [&](const Question&) { return baseline.Constant(); },
       [](int) { return BaselineAddin::kAnswer; });
+  // The host copies a text that it is given, so a text is held against a text.
+  const Measurement constant_text = TimeOfCall(
+      kFewRows, [&](const Question&) { return baseline.ConstantText(); },
+      [](int) { return CellValue(std::wstring(BaselineAddin::kTextAnswer)); });
 
   const Shop shop(kFewRows);
   Report("QuorvantaValue of a loaded row, a number / a constant", Value(shop, "pid", "", Itself),
          constant, kValueTarget);
-  Report("QuorvantaValue of a loaded row, a text / a constant",
-         Value(shop, "description", "", DescriptionOf), constant, kValueTarget);
+  Report("QuorvantaValue of a loaded row, a text / a constant text",
+         Value(shop, "description", "", DescriptionOf), constant_text, kValueTarget);
   Report("Pinboard from the result cache / a constant", CachedPinboard(shop), constant,
          kPinboardTarget);
 }
