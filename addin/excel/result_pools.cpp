@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory_resource>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
 
-#include "foundation/containers/free_list.h"
 #include "foundation/sync/shared_free_list.h"
 #include "foundation/sync/slim_lock.h"
 #include "foundation/sync/thread_stripe.h"
@@ -24,18 +27,24 @@ constexpr size_t kPooledBufferBytes = 512;
 constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: its length, its end.
 
 // Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
-// gives them back there, so threads seldom meet; a block that another thread made is looked for in
-// the other shards.
+// gives them back there, so threads seldom meet. A shard's first blocks are its own, side by side:
+// which shard made one shows from its address, and whether it is out is a bit. Blocks beyond them
+// come from the heap, and a block that another thread made is looked for in the other shards.
 class BlockPool {
  public:
   XLOPER12* Take() { return shards_[ThisThreadsStripe()].Take(); }
 
   // Ignores a block that is not out.
   void Give(XLOPER12* block) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    if (Shard* const maker = MakerOf(address)) {
+      maker->GiveOwn(address);
+      return;
+    }
     Shard& home = shards_[ThisThreadsStripe()];
-    if (home.Give(block)) return;
+    if (home.GiveFromHeap(block)) return;
     for (Shard& shard : shards_) {
-      if (&shard != &home && shard.Give(block)) return;
+      if (&shard != &home && shard.GiveFromHeap(block)) return;
     }
   }
 
@@ -50,38 +59,74 @@ class BlockPool {
       const SharedLock hold(shard.lock);
       sum.hits += shard.hits;
       sum.misses += shard.misses;
-      sum.live += shard.live.size();
+      sum.live += static_cast<size_t>(std::popcount(shard.own_out)) + shard.from_heap.size();
     }
     return sum;
   }
 
  private:
   struct alignas(kCacheLine) Shard {
+    using Marks = uint32_t;  // One bit for each of its own blocks, set while the block is out.
+    static_assert(kPooledBlocks <= std::numeric_limits<Marks>::digits);
+
     XLOPER12* Take() {
       const ExclusiveLock hold(lock);
-      std::unique_ptr<XLOPER12> block = spare.Take();
-      ++(block ? hits : misses);
-      if (!block) block = std::make_unique<XLOPER12>();
-      live.insert(block.get());
+      if (const int place = std::countr_one(own_out); place < static_cast<int>(kPooledBlocks)) {
+        own_out |= Marks{1} << place;
+        // A block's first use is counted as the heap's would be.
+        ++(place < own_used ? hits : misses);
+        own_used = std::max(own_used, place + 1);
+        return &own[place];
+      }
+      ++misses;
+      std::unique_ptr<XLOPER12> block = std::make_unique<XLOPER12>();
+      from_heap.insert(block.get());
       return block.release();
     }
 
-    // False when the block is not out from this shard.
-    bool Give(XLOPER12* block) {
+    // The place of one of its own blocks. Nothing for an address that is not one, which is then
+    // never followed.
+    std::optional<int> PlaceOf(uintptr_t address) const {
+      const uintptr_t first = reinterpret_cast<uintptr_t>(own.data());
+      if (address < first || address >= first + sizeof(own)) return std::nullopt;
+      if ((address - first) % sizeof(XLOPER12) != 0) return std::nullopt;
+      return static_cast<int>((address - first) / sizeof(XLOPER12));
+    }
+
+    void GiveOwn(uintptr_t address) {
+      const int place = *PlaceOf(address);
       const ExclusiveLock hold(lock);
-      if (live.erase(block) == 0) return false;
-      *block = {};
-      spare.Give(std::unique_ptr<XLOPER12>(block));
+      const Marks mark = Marks{1} << place;
+      if ((own_out & mark) == 0) return;
+      own_out &= ~mark;
+      own[place] = {};
+    }
+
+    // False when the block is not out from this shard's heap blocks.
+    bool GiveFromHeap(XLOPER12* block) {
+      const ExclusiveLock hold(lock);
+      if (from_heap.erase(block) == 0) return false;
+      delete block;
       return true;
     }
 
     SlimLock lock;
-    FreeList<XLOPER12, kPooledBlocks> spare;
+    std::array<XLOPER12, kPooledBlocks> own{};
+    Marks own_out = 0;
+    int own_used = 0;  // Its own blocks that have been out at least once.
     std::pmr::unsynchronized_pool_resource nodes;
-    std::pmr::set<XLOPER12*> live{&nodes};
+    std::pmr::set<XLOPER12*> from_heap{&nodes};
     uint32_t hits = 0;
     uint32_t misses = 0;
   };
+
+  // The shard whose own block that is, if it is one.
+  Shard* MakerOf(uintptr_t address) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(shards_.data());
+    if (address < first || address >= first + sizeof(shards_)) return nullptr;
+    Shard& shard = shards_[(address - first) / sizeof(Shard)];
+    return shard.PlaceOf(address) ? &shard : nullptr;
+  }
 
   std::array<Shard, kThreadStripes> shards_;
 };

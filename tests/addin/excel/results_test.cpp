@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "addin/excel/xloper_text.h"
 #include "foundation/text/json.h"
@@ -67,13 +68,18 @@ TEST(Results, ReleasingToleratesWhatItDidNotHandOut) {
   EXPECT_EQ(CellValue::From(*first), L"first");
 }
 
+// Sixteen of them are the other thread's own blocks, the last is from the heap.
 TEST(Results, ABlockMayBeReleasedOnAnotherThreadThanItsMaker) {
-  ResultBlock made;
-  std::thread([&made] { made = TextResult("elsewhere"); }).join();
-  EXPECT_EQ(Counter("oper12inuse"), 1);
-  made.reset();
+  std::vector<ResultBlock> made;
+  std::thread([&made] {
+    while (made.size() < 17) made.push_back(TextResult("elsewhere"));
+  }).join();
+  EXPECT_EQ(Counter("oper12inuse"), 17);
+  XLOPER12* const released = made.front().get();
+  made.clear();
+  XlOper_Free(released);
   EXPECT_EQ(Counter("oper12inuse"), 0);
-  EXPECT_EQ(Counter("xllistmiss"), 1);
+  EXPECT_EQ(Counter("xllistmiss"), 17);
 }
 
 TEST(Results, TextsAreWidenedByteByByteAndCutToFit) {
