@@ -28,8 +28,9 @@ constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: i
 
 // Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
 // gives them back there, so threads seldom meet. A shard's first blocks are its own, side by side:
-// which shard made one shows from its address, and whether it is out is a bit. Blocks beyond them
-// come from the heap, and a block that another thread made is looked for in the other shards.
+// which shard made one shows from its address, and whether it is out is a bit, which is set and
+// cleared without a lock. Blocks beyond them come from the heap under the shard's lock, and a block
+// that another thread made is looked for in the other shards.
 class BlockPool {
  public:
   XLOPER12* Take() { return shards_[ThisThreadsStripe()].Take(); }
@@ -59,25 +60,29 @@ class BlockPool {
       const SharedLock hold(shard.lock);
       sum.hits += shard.hits;
       sum.misses += shard.misses;
-      sum.live += static_cast<size_t>(std::popcount(shard.own_out)) + shard.from_heap.size();
+      sum.live += static_cast<size_t>(std::popcount(shard.own_out.load())) + shard.from_heap.size();
     }
     return sum;
   }
 
  private:
   struct alignas(kCacheLine) Shard {
-    using Marks = uint32_t;  // One bit for each of its own blocks, set while the block is out.
+    using Marks = uint32_t;  // One bit for each of its own blocks.
     static_assert(kPooledBlocks <= std::numeric_limits<Marks>::digits);
 
+    // Threads beyond the stripes share a shard, so a free block is claimed by exchange.
     XLOPER12* Take() {
-      const ExclusiveLock hold(lock);
-      if (const int place = std::countr_one(own_out); place < static_cast<int>(kPooledBlocks)) {
-        own_out |= Marks{1} << place;
-        // A block's first use is counted as the heap's would be.
-        ++(place < own_used ? hits : misses);
-        own_used = std::max(own_used, place + 1);
-        return &own[place];
+      Marks out = own_out.load();
+      while (std::countr_one(out) < static_cast<int>(kPooledBlocks)) {
+        const int place = std::countr_one(out);
+        const Marks mark = Marks{1} << place;
+        if (own_out.compare_exchange_weak(out, out | mark)) {
+          // A block's first use is counted as the heap's would be.
+          ++((own_used.fetch_or(mark) & mark) != 0 ? hits : misses);
+          return &own[place];
+        }
       }
+      const ExclusiveLock hold(lock);
       ++misses;
       std::unique_ptr<XLOPER12> block = std::make_unique<XLOPER12>();
       from_heap.insert(block.get());
@@ -93,13 +98,13 @@ class BlockPool {
       return static_cast<int>((address - first) / sizeof(XLOPER12));
     }
 
+    // The block is emptied while it is still out, so that nobody takes it before.
     void GiveOwn(uintptr_t address) {
       const int place = *PlaceOf(address);
-      const ExclusiveLock hold(lock);
       const Marks mark = Marks{1} << place;
-      if ((own_out & mark) == 0) return;
-      own_out &= ~mark;
+      if ((own_out.load() & mark) == 0) return;
       own[place] = {};
+      own_out.fetch_and(~mark);
     }
 
     // False when the block is not out from this shard's heap blocks.
@@ -110,14 +115,14 @@ class BlockPool {
       return true;
     }
 
-    SlimLock lock;
     std::array<XLOPER12, kPooledBlocks> own{};
-    Marks own_out = 0;
-    int own_used = 0;  // Its own blocks that have been out at least once.
+    std::atomic<Marks> own_out = 0;   // Set while the block is out.
+    std::atomic<Marks> own_used = 0;  // Set once the block has been out.
+    SlimLock lock;                    // Over the blocks from the heap.
     std::pmr::unsynchronized_pool_resource nodes;
     std::pmr::set<XLOPER12*> from_heap{&nodes};
-    uint32_t hits = 0;
-    uint32_t misses = 0;
+    std::atomic<uint32_t> hits = 0;
+    std::atomic<uint32_t> misses = 0;
   };
 
   // The shard whose own block that is, if it is one.

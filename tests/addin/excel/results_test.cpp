@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -80,6 +81,26 @@ TEST(Results, ABlockMayBeReleasedOnAnotherThreadThanItsMaker) {
   XlOper_Free(released);
   EXPECT_EQ(Counter("oper12inuse"), 0);
   EXPECT_EQ(Counter("xllistmiss"), 17);
+}
+
+// Threads beyond the pools' stripes share a pool, and none may be handed a block that another
+// holds.
+TEST(Results, ThreadsThatShareAPoolNeverHoldTheSameBlock) {
+  constexpr int kThreads = 80, kRounds = 2'000;
+  std::atomic<int> mixed = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([i, &mixed] {
+      for (int round = 0; round < kRounds; ++round) {
+        const ResultBlock first = NumberResult(i), second = NumberResult(-i);
+        std::this_thread::yield();
+        if (first->val.num != i || second->val.num != -i) ++mixed;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(Counter("oper12inuse"), 0);
 }
 
 TEST(Results, TextsAreWidenedByteByByteAndCutToFit) {
