@@ -80,9 +80,7 @@ bool AsyncCall::Deliver(const XLOPER12& value) noexcept {
     HandleTrack_End(handle_, owner_);
     return false;
   }
-  if (!HandleTrack_Is(handle_, owner_)) return false;
-  // Once it is answered Excel may give the handle to a new call, so it leaves the map first.
-  HandleTrack_End(handle_, owner_);
+  if (!HandleTrack_TakeToAnswer(handle_, owner_)) return false;
   ReturnToExcel(handle_, value);
   return true;
 }

@@ -31,7 +31,9 @@ using HandleOwner = const void*;
 // Enters the handle without an owner, untying any request that had it.
 void HandleTrack_Begin(const AsyncHandle& handle);
 
-bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner);
+// Removes the handle when it is tied to this owner, which may then answer: once answered, Excel
+// may give the handle to a new call. False, with the miss counted, when it is not.
+bool HandleTrack_TakeToAnswer(const AsyncHandle& handle, HandleOwner owner);
 
 // Ties a handle that has no owner.
 bool HandleTrack_Claim(const AsyncHandle& handle, HandleOwner owner);

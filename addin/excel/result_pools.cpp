@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory_resource>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
 
-#include "foundation/containers/free_list.h"
 #include "foundation/sync/shared_free_list.h"
 #include "foundation/sync/slim_lock.h"
 #include "foundation/sync/thread_stripe.h"
@@ -24,18 +27,25 @@ constexpr size_t kPooledBufferBytes = 512;
 constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: its length, its end.
 
 // Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
-// gives them back there, so threads seldom meet; a block that another thread made is looked for in
-// the other shards.
+// gives them back there, so threads seldom meet. A shard's first blocks are its own, side by side:
+// which shard made one shows from its address, and whether it is out is a bit, which is set and
+// cleared without a lock. Blocks beyond them come from the heap under the shard's lock, and a block
+// that another thread made is looked for in the other shards.
 class BlockPool {
  public:
   XLOPER12* Take() { return shards_[ThisThreadsStripe()].Take(); }
 
   // Ignores a block that is not out.
   void Give(XLOPER12* block) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    if (Shard* const maker = MakerOf(address)) {
+      maker->GiveOwn(address);
+      return;
+    }
     Shard& home = shards_[ThisThreadsStripe()];
-    if (home.Give(block)) return;
+    if (home.GiveFromHeap(block)) return;
     for (Shard& shard : shards_) {
-      if (&shard != &home && shard.Give(block)) return;
+      if (&shard != &home && shard.GiveFromHeap(block)) return;
     }
   }
 
@@ -50,38 +60,78 @@ class BlockPool {
       const SharedLock hold(shard.lock);
       sum.hits += shard.hits;
       sum.misses += shard.misses;
-      sum.live += shard.live.size();
+      sum.live += static_cast<size_t>(std::popcount(shard.own_out.load())) + shard.from_heap.size();
     }
     return sum;
   }
 
  private:
   struct alignas(kCacheLine) Shard {
+    using Marks = uint32_t;  // One bit for each of its own blocks.
+    static_assert(kPooledBlocks <= std::numeric_limits<Marks>::digits);
+
+    // Threads beyond the stripes share a shard, so a free block is claimed by exchange.
     XLOPER12* Take() {
+      Marks out = own_out.load();
+      while (std::countr_one(out) < static_cast<int>(kPooledBlocks)) {
+        const int place = std::countr_one(out);
+        const Marks mark = Marks{1} << place;
+        if (own_out.compare_exchange_weak(out, out | mark)) {
+          // A block's first use is counted as the heap's would be.
+          ++((own_used.fetch_or(mark) & mark) != 0 ? hits : misses);
+          return &own[place];
+        }
+      }
       const ExclusiveLock hold(lock);
-      std::unique_ptr<XLOPER12> block = spare.Take();
-      ++(block ? hits : misses);
-      if (!block) block = std::make_unique<XLOPER12>();
-      live.insert(block.get());
+      ++misses;
+      std::unique_ptr<XLOPER12> block = std::make_unique<XLOPER12>();
+      from_heap.insert(block.get());
       return block.release();
     }
 
-    // False when the block is not out from this shard.
-    bool Give(XLOPER12* block) {
+    // The place of one of its own blocks. Nothing for an address that is not one, which is then
+    // never followed.
+    std::optional<int> PlaceOf(uintptr_t address) const {
+      const uintptr_t first = reinterpret_cast<uintptr_t>(own.data());
+      if (address < first || address >= first + sizeof(own)) return std::nullopt;
+      if ((address - first) % sizeof(XLOPER12) != 0) return std::nullopt;
+      return static_cast<int>((address - first) / sizeof(XLOPER12));
+    }
+
+    // The block is emptied while it is still out, so that nobody takes it before.
+    void GiveOwn(uintptr_t address) {
+      const int place = *PlaceOf(address);
+      const Marks mark = Marks{1} << place;
+      if ((own_out.load() & mark) == 0) return;
+      own[place] = {};
+      own_out.fetch_and(~mark);
+    }
+
+    // False when the block is not out from this shard's heap blocks.
+    bool GiveFromHeap(XLOPER12* block) {
       const ExclusiveLock hold(lock);
-      if (live.erase(block) == 0) return false;
-      *block = {};
-      spare.Give(std::unique_ptr<XLOPER12>(block));
+      if (from_heap.erase(block) == 0) return false;
+      delete block;
       return true;
     }
 
-    SlimLock lock;
-    FreeList<XLOPER12, kPooledBlocks> spare;
+    std::array<XLOPER12, kPooledBlocks> own{};
+    std::atomic<Marks> own_out = 0;   // Set while the block is out.
+    std::atomic<Marks> own_used = 0;  // Set once the block has been out.
+    SlimLock lock;                    // Over the blocks from the heap.
     std::pmr::unsynchronized_pool_resource nodes;
-    std::pmr::set<XLOPER12*> live{&nodes};
-    uint32_t hits = 0;
-    uint32_t misses = 0;
+    std::pmr::set<XLOPER12*> from_heap{&nodes};
+    std::atomic<uint32_t> hits = 0;
+    std::atomic<uint32_t> misses = 0;
   };
+
+  // The shard whose own block that is, if it is one.
+  Shard* MakerOf(uintptr_t address) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(shards_.data());
+    if (address < first || address >= first + sizeof(shards_)) return nullptr;
+    Shard& shard = shards_[(address - first) / sizeof(Shard)];
+    return shard.PlaceOf(address) ? &shard : nullptr;
+  }
 
   std::array<Shard, kThreadStripes> shards_;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "addin/excel/xloper_text.h"
 #include "foundation/text/json.h"
@@ -67,13 +69,38 @@ TEST(Results, ReleasingToleratesWhatItDidNotHandOut) {
   EXPECT_EQ(CellValue::From(*first), L"first");
 }
 
+// Sixteen of them are the other thread's own blocks, the last is from the heap.
 TEST(Results, ABlockMayBeReleasedOnAnotherThreadThanItsMaker) {
-  ResultBlock made;
-  std::thread([&made] { made = TextResult("elsewhere"); }).join();
-  EXPECT_EQ(Counter("oper12inuse"), 1);
-  made.reset();
+  std::vector<ResultBlock> made;
+  std::thread([&made] {
+    while (made.size() < 17) made.push_back(TextResult("elsewhere"));
+  }).join();
+  EXPECT_EQ(Counter("oper12inuse"), 17);
+  XLOPER12* const released = made.front().get();
+  made.clear();
+  XlOper_Free(released);
   EXPECT_EQ(Counter("oper12inuse"), 0);
-  EXPECT_EQ(Counter("xllistmiss"), 1);
+  EXPECT_EQ(Counter("xllistmiss"), 17);
+}
+
+// Threads beyond the pools' stripes share a pool, and none may be handed a block that another
+// holds.
+TEST(Results, ThreadsThatShareAPoolNeverHoldTheSameBlock) {
+  constexpr int kThreads = 80, kRounds = 2'000;
+  std::atomic<int> mixed = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([i, &mixed] {
+      for (int round = 0; round < kRounds; ++round) {
+        const ResultBlock first = NumberResult(i), second = NumberResult(-i);
+        std::this_thread::yield();
+        if (first->val.num != i || second->val.num != -i) ++mixed;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(Counter("oper12inuse"), 0);
 }
 
 TEST(Results, TextsAreWidenedByteByByteAndCutToFit) {
