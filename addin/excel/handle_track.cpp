@@ -101,6 +101,13 @@ void HandleTrack_Begin(const AsyncHandle& handle) {
   if (!shard.owners.insert_or_assign(handle.Id(), nullptr).second) ++map.overwrites;
 }
 
+bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner) {
+  HandleMap& map = Handles();
+  Shard& shard = map.ShardOf(handle);
+  const SharedLock hold(shard.lock);
+  return shard.Find(handle, owner, map.equal) != shard.owners.end();
+}
+
 // The check and the removal are one step, so that each answer takes the shard's lock once.
 bool HandleTrack_TakeToAnswer(const AsyncHandle& handle, HandleOwner owner) {
   HandleMap& map = Handles();

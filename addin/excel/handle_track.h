@@ -31,14 +31,21 @@ using HandleOwner = const void*;
 // Enters the handle without an owner, untying any request that had it.
 void HandleTrack_Begin(const AsyncHandle& handle);
 
-// Removes the handle when it is tied to this owner, which may then answer: once answered, Excel
-// may give the handle to a new call. False, with the miss counted, when it is not.
+// Whether the handle is tied to this owner, none included. False, with the miss counted, when not.
+bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner);
+
+// HandleTrack_Is and HandleTrack_End in one step: removes the handle when it is tied to this owner,
+// which may then answer: once answered, Excel may give the handle to a new call. False, with the
+// miss counted, when it is not.
 bool HandleTrack_TakeToAnswer(const AsyncHandle& handle, HandleOwner owner);
 
 // Ties a handle that has no owner.
 bool HandleTrack_Claim(const AsyncHandle& handle, HandleOwner owner);
 
-// Removes the handle when it is tied to this owner.
+// Whether the handle is tied to this owner, none included. False, with the miss counted, when not.
+bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner);
+
+// HandleTrack_Is and HandleTrack_End in one step: removes the handle when it is tied to this owner.
 void HandleTrack_End(const AsyncHandle& handle, HandleOwner owner);
 
 // Nothing when the handle is not in the map. Unlike the others, it counts nothing.

@@ -24,6 +24,23 @@ std::string Statistics() {
   return json.Text();
 }
 
+// A handle is tied to one owner at a time, and a look that finds it elsewhere is counted.
+TEST(HandleTrack, KnowsTheOneOwnerOfAHandle) {
+  const AsyncHandle handle(AsyncHandleOper(41));
+  int request = 0;
+  HandleTrack_Begin(handle);
+  EXPECT_TRUE(HandleTrack_Is(handle, nullptr));
+  ASSERT_TRUE(HandleTrack_Claim(handle, &request));
+  EXPECT_FALSE(HandleTrack_Is(handle, nullptr));
+  EXPECT_TRUE(HandleTrack_Is(handle, &request));
+
+  EXPECT_TRUE(HandleTrack_TakeToAnswer(handle, &request));
+  EXPECT_FALSE(HandleTrack_Is(handle, &request));
+  EXPECT_FALSE(HandleTrack_TakeToAnswer(handle, &request));
+  EXPECT_THAT(Statistics(), HasSubstr("\"handletrackingequalnotfound\":2"));
+  EXPECT_THAT(Statistics(), HasSubstr("\"handletrackingequalno\":1"));
+}
+
 TEST(AsyncCall, AnswersOnceEvenWhenAnExceptionPasses) {
   StandInExcel excel;
   const auto failing = excel.Expect();
