@@ -67,6 +67,22 @@ HandleMap& Handles() {
   return *handles;
 }
 
+// Under the shard's lock, hands the handle's entry to `change` when it is tied to `owner`. False,
+// with the miss counted among `misses`, when it is not.
+template <typename Change>
+bool ChangeEntry(const AsyncHandle& handle, HandleOwner owner, Misses HandleMap::*misses,
+                 Change change) {
+  HandleMap& map = Handles();
+  Shard& shard = map.ShardOf(handle);
+  const ExclusiveLock hold(shard.lock);
+  const auto entry = shard.Find(handle, owner, map.*misses);
+  if (entry == shard.owners.end()) return false;
+  change(shard, entry);
+  return true;
+}
+
+void RemoveEntry(Shard& shard, Shard::Owners::iterator entry) { shard.owners.erase(entry); }
+
 // The shards are read one after another, as a single lock would not be held for them all.
 void WriteHandles(JsonWriter& json, HandleMap& map) {
   std::vector<std::pair<const void*, HandleOwner>> listed;
@@ -110,31 +126,16 @@ bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner) {
 
 // The check and the removal are one step, so that each answer takes the shard's lock once.
 bool HandleTrack_TakeToAnswer(const AsyncHandle& handle, HandleOwner owner) {
-  HandleMap& map = Handles();
-  Shard& shard = map.ShardOf(handle);
-  const ExclusiveLock hold(shard.lock);
-  const auto entry = shard.Find(handle, owner, map.equal);
-  if (entry == shard.owners.end()) return false;
-  shard.owners.erase(entry);
-  return true;
+  return ChangeEntry(handle, owner, &HandleMap::equal, RemoveEntry);
 }
 
 bool HandleTrack_Claim(const AsyncHandle& handle, HandleOwner owner) {
-  HandleMap& map = Handles();
-  Shard& shard = map.ShardOf(handle);
-  const ExclusiveLock hold(shard.lock);
-  const auto entry = shard.Find(handle, nullptr, map.exchange);
-  if (entry == shard.owners.end()) return false;
-  entry->second = owner;
-  return true;
+  return ChangeEntry(handle, nullptr, &HandleMap::exchange,
+                     [owner](Shard&, Shard::Owners::iterator entry) { entry->second = owner; });
 }
 
 void HandleTrack_End(const AsyncHandle& handle, HandleOwner owner) {
-  HandleMap& map = Handles();
-  Shard& shard = map.ShardOf(handle);
-  const ExclusiveLock hold(shard.lock);
-  const auto entry = shard.Find(handle, owner, map.remove);
-  if (entry != shard.owners.end()) shard.owners.erase(entry);
+  ChangeEntry(handle, owner, &HandleMap::remove, RemoveEntry);
 }
 
 std::optional<HandleOwner> HandleTrack_Owner(const AsyncHandle& handle) {
