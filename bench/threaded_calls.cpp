@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -21,7 +22,11 @@
 namespace quorvanta::bench {
 namespace {
 
-constexpr int kRounds = 15;
+// Rounds of a row, unless BENCH_ROUNDS says how many: a profile wants a few hundred.
+int Rounds() {
+  const char* const rounds = std::getenv("BENCH_ROUNDS");
+  return rounds ? std::max(1, std::atoi(rounds)) : 15;
+}
 constexpr int kCallsPerRound = 50'000;  // Shared out among the threads.
 constexpr double kTarget = 5;
 
@@ -117,7 +122,7 @@ class Row {
       return TimeOnThreads(side, Draw(threads, highest_, answer_to_, random_));
     };
     return bench::Compare(
-        kRounds, [&] { return round(work); }, [&] { return round(floor); });
+        Rounds(), [&] { return round(work); }, [&] { return round(floor); });
   }
 
  private:
@@ -140,6 +145,12 @@ std::vector<int> ThreadCounts() {
     rest = *end == ',' ? end + 1 : end;
   }
   return counts;
+}
+
+// Whether the row is to be measured: all are, unless BENCH_ONLY gives the start of a title.
+bool IsChosen(std::string_view title) {
+  const char* const chosen = std::getenv("BENCH_ONLY");
+  return !chosen || title.starts_with(chosen);
 }
 
 struct ValueContext {
@@ -202,6 +213,7 @@ void BenchThreads() {
   };
   for (const int threads : ThreadCounts()) {
     for (Case& each : cases) {
+      if (!IsChosen(each.title)) continue;
       const std::string title = each.title + std::string(", ") + std::to_string(threads) +
                                 (threads == 1 ? " thread" : " threads") + " / the floor";
       PrintRow(title.c_str(), each.row.Compare(threads, each.work, floor), kNanoseconds, kTarget);
