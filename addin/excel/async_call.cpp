@@ -42,17 +42,14 @@ void AbandonCalculation() {
   while (requests_answering != 0 && TickClock::now() < deadline) SleepFor(Milliseconds(1));
 }
 
-AsyncCall::AsyncCall(const XLOPER12& handle) : handle_(handle) {
-  try {
-    HandleTrack_Begin(handle_);
-  } catch (...) {
-    ReturnToExcel(handle_, ErrorOper(xlerrNull));
-    throw;
-  }
-}
+// Most calls are answered before their function returns, so a handle enters the map only when a
+// request claims it.
+AsyncCall::AsyncCall(const XLOPER12& handle)
+    : handle_(handle), entered_(HandleTrack_Untie(handle_)) {}
 
 AsyncCall::AsyncCall(AsyncCall&& other) noexcept
     : handle_(other.handle_),
+      entered_(other.entered_),
       owner_(other.owner_),
       generation_(other.generation_),
       open_(std::exchange(other.open_, false)) {}
@@ -60,6 +57,10 @@ AsyncCall::AsyncCall(AsyncCall&& other) noexcept
 AsyncCall::~AsyncCall() { Deliver(ErrorOper(xlerrNull)); }
 
 void AsyncCall::Claim(HandleOwner request) {
+  if (!entered_) {
+    HandleTrack_Begin(handle_);
+    entered_ = true;
+  }
   HandleTrack_Claim(handle_, request);
   owner_ = request;
 }
@@ -80,7 +81,7 @@ bool AsyncCall::Deliver(const XLOPER12& value) noexcept {
     HandleTrack_End(handle_, owner_);
     return false;
   }
-  if (!HandleTrack_TakeToAnswer(handle_, owner_)) return false;
+  if (entered_ && !HandleTrack_TakeToAnswer(handle_, owner_)) return false;
   ReturnToExcel(handle_, value);
   return true;
 }

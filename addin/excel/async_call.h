@@ -41,6 +41,7 @@ class AsyncCall {
   bool Deliver(const XLOPER12& value) noexcept;
 
   AsyncHandle handle_;
+  bool entered_;  // Whether the handle map holds the handle for this call.
   HandleOwner owner_ = nullptr;
   uint32_t generation_ = CalculationGeneration();
   bool open_ = true;

@@ -13,6 +13,7 @@
 #include "foundation/sync/slim_lock.h"
 #include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
+#include "foundation/system/scope_exit.h"
 #include "foundation/text/json.h"
 #include "foundation/text/string_printf.h"
 
@@ -43,9 +44,20 @@ struct alignas(kCacheLine) Shard {
     return owners.end();
   }
 
+  // Keeps `entries` as it changes the map, under the lock.
+  template <typename Change>
+  auto Changing(Change change) {
+    const ScopeExit count([this] { entries.store(owners.size(), std::memory_order_release); });
+    return change();
+  }
+
   SlimLock lock;
-  std::pmr::unsynchronized_pool_resource nodes;  // Spares every call two trips to the heap.
+  std::pmr::unsynchronized_pool_resource nodes;  // Spares a claim two trips to the heap.
   Owners owners{&nodes};
+  // The size of the map, read without the lock. A handle was entered by a call that returned
+  // to Excel before Excel gave the handle to another, so a call that finds this 0 knows that
+  // nothing holds its handle.
+  std::atomic<size_t> entries = 0;
 };
 
 // Only misses are counted, and they are rare, so the counters are not split.
@@ -77,7 +89,7 @@ bool ChangeEntry(const AsyncHandle& handle, HandleOwner owner, Misses HandleMap:
   const ExclusiveLock hold(shard.lock);
   const auto entry = shard.Find(handle, owner, map.*misses);
   if (entry == shard.owners.end()) return false;
-  change(shard, entry);
+  shard.Changing([&] { change(shard, entry); });
   return true;
 }
 
@@ -114,7 +126,21 @@ void HandleTrack_Begin(const AsyncHandle& handle) {
   HandleMap& map = Handles();
   Shard& shard = map.ShardOf(handle);
   const ExclusiveLock hold(shard.lock);
-  if (!shard.owners.insert_or_assign(handle.Id(), nullptr).second) ++map.overwrites;
+  const bool added =
+      shard.Changing([&] { return shard.owners.insert_or_assign(handle.Id(), nullptr).second; });
+  if (!added) ++map.overwrites;
+}
+
+bool HandleTrack_Untie(const AsyncHandle& handle) noexcept {
+  HandleMap& map = Handles();
+  Shard& shard = map.ShardOf(handle);
+  if (shard.entries.load(std::memory_order_acquire) == 0) return false;
+  const ExclusiveLock hold(shard.lock);
+  const auto entry = shard.owners.find(handle.Id());
+  if (entry == shard.owners.end()) return false;
+  entry->second = nullptr;
+  ++map.overwrites;
+  return true;
 }
 
 bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner) {

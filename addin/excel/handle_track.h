@@ -31,6 +31,12 @@ using HandleOwner = const void*;
 // Enters the handle without an owner, untying any request that had it.
 void HandleTrack_Begin(const AsyncHandle& handle);
 
+// What a new call does instead: unties any request that has the handle, as HandleTrack_Begin does,
+// but leaves a handle that is not in the map out of it, so that a call answered before its function
+// returns takes none of the map's locks. True when the handle was in the map: it stays, without an
+// owner. Takes no lock while the handle's part of the map is empty.
+bool HandleTrack_Untie(const AsyncHandle& handle) noexcept;
+
 // Whether the handle is tied to this owner, none included. False, with the miss counted, when not.
 bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner);
 
@@ -42,10 +48,7 @@ bool HandleTrack_TakeToAnswer(const AsyncHandle& handle, HandleOwner owner);
 // Ties a handle that has no owner.
 bool HandleTrack_Claim(const AsyncHandle& handle, HandleOwner owner);
 
-// Whether the handle is tied to this owner, none included. False, with the miss counted, when not.
-bool HandleTrack_Is(const AsyncHandle& handle, HandleOwner owner);
-
-// HandleTrack_Is and HandleTrack_End in one step: removes the handle when it is tied to this owner.
+// Removes the handle when it is tied to this owner. Counts the miss when it is not.
 void HandleTrack_End(const AsyncHandle& handle, HandleOwner owner);
 
 // Nothing when the handle is not in the map. Unlike the others, it counts nothing.

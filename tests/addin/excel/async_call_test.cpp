@@ -62,6 +62,23 @@ TEST(AsyncCall, AnswersOnceEvenWhenAnExceptionPasses) {
   EXPECT_THAT(Statistics(), HasSubstr(R"({"requesthandlecount":0,"handletrackingoverwrite":0,)"));
 }
 
+// Only a claimed call is in the map, so a call answered in its function takes none of its locks.
+TEST(AsyncCall, EntersTheHandleMapWhenClaimed) {
+  StandInExcel excel;
+  const auto answered = excel.Expect();
+  const AsyncHandle handle(AsyncHandleOper(answered->Handle()));
+  int request = 0;
+  {
+    AsyncCall call(handle.Oper());
+    EXPECT_EQ(HandleTrack_Owner(handle), std::nullopt);
+    call.Claim(&request);
+    EXPECT_EQ(HandleTrack_Owner(handle), &request);
+    EXPECT_TRUE(call.Answer(NumberResult(3)));
+  }
+  EXPECT_EQ(answered->Answer(), 3);
+  EXPECT_EQ(HandleTrack_Owner(handle), std::nullopt);
+}
+
 TEST(AsyncCall, AReusedHandleBelongsToTheNewerCall) {
   StandInExcel excel;
   const auto pending = excel.Expect();
