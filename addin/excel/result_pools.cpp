@@ -22,15 +22,78 @@ namespace quorvanta {
 namespace {
 
 constexpr size_t kPooledBlocks = 16;
+constexpr size_t kOwnBuffers = 16;
 constexpr size_t kPooledBuffers = 64;
 constexpr size_t kPooledBufferBytes = 512;
 constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: its length, its end.
 
+// The pieces of memory that a shard keeps side by side, so that which shard made one shows from its
+// address, and whether it is out is a bit, set and cleared without a lock. Threads beyond the
+// stripes share a shard, so a free piece is claimed by exchange.
+template <typename Piece, size_t kCount>
+class OwnPieces {
+ public:
+  struct Taken {
+    Piece* piece;    // Null when all are out.
+    bool first_use;  // Counted as the heap's would be.
+  };
+
+  Taken Take() {
+    Marks out = out_.load();
+    while (std::countr_one(out) < static_cast<int>(kCount)) {
+      const int place = std::countr_one(out);
+      const Marks mark = Marks{1} << place;
+      if (out_.compare_exchange_weak(out, out | mark)) {
+        const bool first_use = (used_.load() & mark) == 0 && (used_.fetch_or(mark) & mark) == 0;
+        return {&pieces_[place], first_use};
+      }
+    }
+    return {nullptr, false};
+  }
+
+  // The place of one of its pieces. Nothing for an address that is not one, which is then never
+  // followed.
+  std::optional<int> PlaceOf(uintptr_t address) const {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(pieces_.data());
+    if (address < first || address >= first + sizeof(pieces_)) return std::nullopt;
+    if ((address - first) % sizeof(Piece) != 0) return std::nullopt;
+    return static_cast<int>((address - first) / sizeof(Piece));
+  }
+
+  // Ignores a piece that is not out. `empty` runs on it while it is still out, so that nobody takes
+  // it before.
+  template <typename Empty>
+  void Give(int place, Empty empty) {
+    const Marks mark = Marks{1} << place;
+    if ((out_.load() & mark) == 0) return;
+    empty(pieces_[place]);
+    out_.fetch_and(~mark);
+  }
+
+  size_t CountOut() const { return static_cast<size_t>(std::popcount(out_.load())); }
+
+ private:
+  using Marks = uint32_t;  // One bit for each piece.
+  static_assert(kCount <= std::numeric_limits<Marks>::digits);
+
+  std::array<Piece, kCount> pieces_{};
+  std::atomic<Marks> out_ = 0;   // Set while the piece is out.
+  std::atomic<Marks> used_ = 0;  // Set once the piece has been out.
+};
+
+// The shard, of an array of them, whose own piece lies at that address, if one does.
+template <typename Shard, size_t kStripes>
+Shard* ShardOwning(std::array<Shard, kStripes>& shards, uintptr_t address) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(shards.data());
+  if (address < first || address >= first + sizeof(shards)) return nullptr;
+  Shard& shard = shards[(address - first) / sizeof(Shard)];
+  return shard.own.PlaceOf(address) ? &shard : nullptr;
+}
+
 // Hands out blocks and knows which are out. Each thread takes blocks from a shard of its own, and
-// gives them back there, so threads seldom meet. A shard's first blocks are its own, side by side:
-// which shard made one shows from its address, and whether it is out is a bit, which is set and
-// cleared without a lock. Blocks beyond them come from the heap under the shard's lock, and a block
-// that another thread made is looked for in the other shards.
+// gives them back there, so threads seldom meet. A shard's first blocks are its own pieces. Blocks
+// beyond them come from the heap under the shard's lock, and a block that another thread made is
+// looked for in the other shards.
 class BlockPool {
  public:
   XLOPER12* Take() { return shards_[ThisThreadsStripe()].Take(); }
@@ -38,8 +101,8 @@ class BlockPool {
   // Ignores a block that is not out.
   void Give(XLOPER12* block) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    if (Shard* const maker = MakerOf(address)) {
-      maker->GiveOwn(address);
+    if (Shard* const maker = ShardOwning(shards_, address)) {
+      maker->own.Give(*maker->own.PlaceOf(address), [](XLOPER12& own) { own = {}; });
       return;
     }
     Shard& home = shards_[ThisThreadsStripe()];
@@ -60,51 +123,23 @@ class BlockPool {
       const SharedLock hold(shard.lock);
       sum.hits += shard.hits;
       sum.misses += shard.misses;
-      sum.live += static_cast<size_t>(std::popcount(shard.own_out.load())) + shard.from_heap.size();
+      sum.live += shard.own.CountOut() + shard.from_heap.size();
     }
     return sum;
   }
 
  private:
   struct alignas(kCacheLine) Shard {
-    using Marks = uint32_t;  // One bit for each of its own blocks.
-    static_assert(kPooledBlocks <= std::numeric_limits<Marks>::digits);
-
-    // Threads beyond the stripes share a shard, so a free block is claimed by exchange.
     XLOPER12* Take() {
-      Marks out = own_out.load();
-      while (std::countr_one(out) < static_cast<int>(kPooledBlocks)) {
-        const int place = std::countr_one(out);
-        const Marks mark = Marks{1} << place;
-        if (own_out.compare_exchange_weak(out, out | mark)) {
-          // A block's first use is counted as the heap's would be.
-          ++((own_used.fetch_or(mark) & mark) != 0 ? hits : misses);
-          return &own[place];
-        }
+      if (const auto [block, first_use] = own.Take(); block) {
+        ++(first_use ? misses : hits);
+        return block;
       }
       const ExclusiveLock hold(lock);
       ++misses;
       std::unique_ptr<XLOPER12> block = std::make_unique<XLOPER12>();
       from_heap.insert(block.get());
       return block.release();
-    }
-
-    // The place of one of its own blocks. Nothing for an address that is not one, which is then
-    // never followed.
-    std::optional<int> PlaceOf(uintptr_t address) const {
-      const uintptr_t first = reinterpret_cast<uintptr_t>(own.data());
-      if (address < first || address >= first + sizeof(own)) return std::nullopt;
-      if ((address - first) % sizeof(XLOPER12) != 0) return std::nullopt;
-      return static_cast<int>((address - first) / sizeof(XLOPER12));
-    }
-
-    // The block is emptied while it is still out, so that nobody takes it before.
-    void GiveOwn(uintptr_t address) {
-      const int place = *PlaceOf(address);
-      const Marks mark = Marks{1} << place;
-      if ((own_out.load() & mark) == 0) return;
-      own[place] = {};
-      own_out.fetch_and(~mark);
     }
 
     // False when the block is not out from this shard's heap blocks.
@@ -115,34 +150,29 @@ class BlockPool {
       return true;
     }
 
-    std::array<XLOPER12, kPooledBlocks> own{};
-    std::atomic<Marks> own_out = 0;   // Set while the block is out.
-    std::atomic<Marks> own_used = 0;  // Set once the block has been out.
-    SlimLock lock;                    // Over the blocks from the heap.
+    OwnPieces<XLOPER12, kPooledBlocks> own;
+    SlimLock lock;  // Over the blocks from the heap.
     std::pmr::unsynchronized_pool_resource nodes;
     std::pmr::set<XLOPER12*> from_heap{&nodes};
     std::atomic<uint32_t> hits = 0;
     std::atomic<uint32_t> misses = 0;
   };
 
-  // The shard whose own block that is, if it is one.
-  Shard* MakerOf(uintptr_t address) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(shards_.data());
-    if (address < first || address >= first + sizeof(shards_)) return nullptr;
-    Shard& shard = shards_[(address - first) / sizeof(Shard)];
-    return shard.PlaceOf(address) ? &shard : nullptr;
-  }
-
   std::array<Shard, kThreadStripes> shards_;
 };
 
-// Every buffer is at least kPooledBufferBytes long, so any of them serves a short text. Each thread
-// keeps the buffers it gives back.
+// Every buffer is at least kPooledBufferBytes long, so any of them serves a short text. A thread's
+// first buffers are its shard's own pieces; beyond them it keeps the buffers that it gives back.
 class StringPool {
  public:
   wchar_t* Take(size_t bytes) {
     if (bytes <= kPooledBufferBytes) {
-      if (std::unique_ptr<wchar_t[]> buffer = shards_[ThisThreadsStripe()].spare.Take()) {
+      Shard& shard = shards_[ThisThreadsStripe()];
+      if (const auto [buffer, first_use] = shard.own.Take(); buffer) {
+        ++(first_use ? misses : hits);
+        return buffer->data();
+      }
+      if (std::unique_ptr<wchar_t[]> buffer = shard.spare.Take()) {
         ++hits;
         return buffer.release();
       }
@@ -156,7 +186,13 @@ class StringPool {
     if (TypeOf(value) != xltypeStr || !value.val.str || value.val.str == SharedEmptyString()) {
       return;
     }
-    std::unique_ptr<wchar_t[]> buffer(std::exchange(value.val.str, SharedEmptyString()));
+    wchar_t* const text = std::exchange(value.val.str, SharedEmptyString());
+    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    if (Shard* const maker = ShardOwning(shards_, address)) {
+      maker->own.Give(*maker->own.PlaceOf(address), [](Buffer&) {});
+      return;
+    }
+    std::unique_ptr<wchar_t[]> buffer(text);
     // A longer text had a buffer of its own size, which no short text needs: with a pool for each
     // thread, keeping such buffers could hold on to a great deal of memory.
     if ((static_cast<size_t>(buffer[0]) + kLengthAndEnd) * sizeof(wchar_t) > kPooledBufferBytes) {
@@ -169,7 +205,10 @@ class StringPool {
   StripedCounter<uint32_t> misses;
 
  private:
+  using Buffer = std::array<wchar_t, kPooledBufferBytes / sizeof(wchar_t)>;
+
   struct alignas(kCacheLine) Shard {
+    OwnPieces<Buffer, kOwnBuffers> own;
     SharedFreeList<wchar_t[], kPooledBuffers> spare;
   };
 
