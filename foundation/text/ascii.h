@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace quorvanta {
 
 inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
+// One of kWhiteSpace: the blank and the controls from tab to carriage return.
+constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -36,12 +39,13 @@ constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {
   return EqualsNoCase(text.substr(0, start.size()), start);
 }
 
+// These test each character in place, where find_first_not_of would search a list for it.
 constexpr std::string_view TrimmedLeft(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(kWhiteSpace), text.size()));
+  return {std::ranges::find_if_not(text, IsWhiteSpace), text.end()};
 }
 
 constexpr std::string_view TrimmedRight(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
+  return {text.begin(), std::ranges::find_if_not(text | std::views::reverse, IsWhiteSpace).base()};
 }
 
 constexpr std::string_view Trimmed(std::string_view text) {
