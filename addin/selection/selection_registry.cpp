@@ -121,20 +121,20 @@ SharedSelection DataSelection_FindByHandle(std::string_view cell_text) {
 
 // Only what was found is kept: a key that is published later is new, and so is found then.
 LentSelection::LentSelection(std::string_view cell_text) {
-  const std::string_view key = KeyOf(cell_text);
-  if (key.empty()) return;
   Registry& registry = TheRegistry();
   Recent& recent = registry.recent[ThisThreadsStripe()];
   if (!recent.Take()) {
-    counted_ = FindIn(registry.guarded.selections.by_key, key);
+    counted_ = DataSelection_FindByHandle(cell_text);
     selection_ = counted_.get();
     return;
   }
   taken_ = &recent;
 
+  // A key holds one "|", at its start, so a text that ends with the recent key has that key.
   const uint64_t version = registry.version;
-  if (!recent.selection || recent.version != version || recent.key != key) {
-    SharedSelection found = FindIn(registry.guarded.selections.by_key, key);
+  if (!recent.selection || recent.version != version || !cell_text.ends_with(recent.key)) {
+    const std::string_view key = KeyOf(cell_text);
+    SharedSelection found = key.empty() ? nullptr : FindIn(registry.guarded.selections.by_key, key);
     if (!found) return;
     replaced_ = std::exchange(recent.selection, std::move(found));
     recent.key = key;
