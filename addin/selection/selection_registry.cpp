@@ -132,7 +132,7 @@ LentSelection::LentSelection(std::string_view cell_text) {
 
   // A key holds one "|", at its start, so a text that ends with the recent key has that key.
   const uint64_t version = registry.version;
-  if (!recent.selection || recent.version != version || !cell_text.ends_with(recent.key)) {
+  if (!recent.selection || recent.version != version || !EndsWithBytes(cell_text, recent.key)) {
     const std::string_view key = KeyOf(cell_text);
     SharedSelection found = key.empty() ? nullptr : FindIn(registry.guarded.selections.by_key, key);
     if (!found) return;

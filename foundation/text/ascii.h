@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <ranges>
 #include <span>
 #include <string>
@@ -31,8 +33,27 @@ inline std::string LowerCased(std::string_view text) {
   return lower;
 }
 
+// Letters mostly agree in case too, so each pair is compared as it is first.
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, ToLower, ToLower);
+  const auto same = [](char x, char y) { return x == y || ToLower(x) == ToLower(y); };
+  return a.size() == b.size() && std::ranges::equal(a, b, same);
+}
+
+// Whether the text ends with those bytes. It compares eight at a time, in place of memcmp, which
+// under Wine goes byte by byte where the two texts are not aligned alike.
+inline bool EndsWithBytes(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const char* const tail = text.data() + text.size() - end.size();
+  size_t at = 0;
+  for (uint64_t word = 0, other = 0; at + sizeof word <= end.size(); at += sizeof word) {
+    std::memcpy(&word, tail + at, sizeof word);
+    std::memcpy(&other, end.data() + at, sizeof other);
+    if (word != other) return false;
+  }
+  for (; at < end.size(); ++at) {
+    if (tail[at] != end[at]) return false;
+  }
+  return true;
 }
 
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {

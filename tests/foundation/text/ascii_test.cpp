@@ -23,5 +23,35 @@ TEST(Ascii, TrimsTheBlankAndTheControlsFromTabToCarriageReturn) {
   }
 }
 
+// "@" and "`", "[" and "{" lie as far apart as the two cases of a letter.
+TEST(Ascii, ComparesLettersInEitherCaseAndOtherBytesAsTheyAre) {
+  const struct {
+    std::string_view a, b;
+    bool equal;
+  } cases[] = {
+      {"", "", true},      {"Pid", "pID", true},    {"pid", "pid ", false},
+      {"@[", "`{", false}, {"\xC4", "\xE4", false}, {"a1", "A2", false},
+  };
+  for (const auto& [a, b, equal] : cases) EXPECT_EQ(EqualsNoCase(a, b), equal) << a;
+}
+
+TEST(Ascii, TellsWhetherATextEndsWithBytes) {
+  const std::string_view key = "|id=000000000ABCDEF0,101.0,123456";
+  const struct {
+    std::string_view text, end;
+    bool ends;
+  } cases[] = {
+      {"", "", true},
+      {"x", "", true},
+      {"", "x", false},
+      {"ab", "b", true},
+      {"ab", "abc", false},
+      {"All Products |id=000000000ABCDEF0,101.0,123456", key, true},
+      {"All Products |id=000000000ABCDEF0,101.0,123457", key, false},
+      {"All Products |id=100000000ABCDEF0,101.0,123456", key, false},
+  };
+  for (const auto& [text, end, ends] : cases) EXPECT_EQ(EndsWithBytes(text, end), ends) << text;
+}
+
 }  // namespace
 }  // namespace quorvanta
