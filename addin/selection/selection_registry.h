@@ -25,7 +25,8 @@ std::shared_ptr<const DataSelection> DataSelection_FindByHandle(std::string_view
 // The same, lent to one call on the calling thread. Cell after cell asks about the same selection,
 // so each thread keeps the last one it found until one leaves the registry, and lends it without a
 // lock or a counted reference: threads that ask about one selection then write no memory in common.
-// It must not outlive the call.
+// It must not outlive the call. Its thread must not publish or drop a selection meanwhile, which
+// waits until each thread's recent find is given back.
 class LentSelection {
  public:
   explicit LentSelection(std::string_view cell_text);

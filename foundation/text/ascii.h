@@ -39,8 +39,9 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::ranges::equal(a, b, same);
 }
 
-// Whether the text ends with those bytes. It compares eight at a time, in place of memcmp, which
-// under Wine goes byte by byte where the two texts are not aligned alike.
+// Whether the text ends with those bytes. It compares eight at a time in place, where the memcmp
+// of Wine's run-time library is a call that goes byte by byte up to an aligned address, and after
+// the last whole word.
 inline bool EndsWithBytes(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
   const char* const tail = text.data() + text.size() - end.size();
