@@ -60,7 +60,7 @@ void SelectionQuery::GetValue(std::string_view field_name, std::string_view inde
   QueueRequest(NewRequest(field, key_field, index, std::move(call)));
 }
 
-// None while the key field has yet to come.
+// None for an index that names no row, and while the key field has yet to come.
 std::optional<size_t> SelectionQuery::RowNamedBy(const SelectionField* key_field,
                                                  std::string_view index) {
   return key_field ? key_field->FindRow(index) : RowOfNumber(index);
