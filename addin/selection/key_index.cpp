@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/text/ascii.h"
 
@@ -46,18 +47,29 @@ uint64_t HashOf(const Cell& key) {
 // At least a third of the slots stay free, which keeps the probes short.
 size_t SlotCountFor(size_t rows) { return std::bit_ceil(rows + rows / 2 + 1); }
 
+// The integer of the column that the number equals, if any can.
+std::optional<int32_t> WholeNumberOf(double number) {
+  using Limits = std::numeric_limits<int32_t>;
+  if (!(number >= Limits::min() && number <= Limits::max())) return std::nullopt;
+  const auto whole = static_cast<int32_t>(number);
+  return whole == number ? std::optional(whole) : std::nullopt;
+}
+
 }  // namespace
 
 KeyIndex::KeyIndex(const Column& column)
-    : column_(column), slots_(SlotCountFor(column.RowCount()), kFreeSlot) {
+    : column_(column),
+      tags_are_keys_(column.Kind() == FieldKind::Integers),
+      slots_(SlotCountFor(column.RowCount()), Slot{.row = kFreeSlot, .tag = 0}) {
   bool keyless_row = false;
   for (uint32_t row = 0; row < column.RowCount(); ++row) {
     const Cell key = column.At(row);
-    if (!IsKey(key)) {
+    const std::optional<Probe> probe = ProbeFor(key);
+    if (!probe) {
       has_repeats_ = has_repeats_ || keyless_row;
       keyless_row = true;
-    } else if (uint32_t& slot = slots_[SlotFor(key)]; slot == kFreeSlot) {
-      slot = row;
+    } else if (Slot& slot = slots_[SlotFor(key, *probe)]; slot.row == kFreeSlot) {
+      slot = {.row = row, .tag = probe->tag};
     } else {
       has_repeats_ = true;
     }
@@ -65,18 +77,33 @@ KeyIndex::KeyIndex(const Column& column)
 }
 
 std::optional<size_t> KeyIndex::Find(const Cell& key) const {
-  if (!IsKey(key)) return std::nullopt;
-  const uint32_t row = slots_[SlotFor(key)];
+  const std::optional<Probe> probe = ProbeFor(key);
+  if (!probe) return std::nullopt;
+  const uint32_t row = slots_[SlotFor(key, *probe)].row;
   return row == kFreeSlot ? std::nullopt : std::optional<size_t>(row);
 }
 
-size_t KeyIndex::SlotFor(const Cell& key) const {
+std::optional<KeyIndex::Probe> KeyIndex::ProbeFor(const Cell& key) const {
+  if (!IsKey(key)) return std::nullopt;
+  constexpr int kHighHalf = 32;  // No table has so many slots that these bits choose one.
+  const uint64_t hash = HashOf(key);
+  if (!tags_are_keys_) return Probe{.hash = hash, .tag = static_cast<uint32_t>(hash >> kHighHalf)};
+
+  const double* const number = std::get_if<double>(&key);
+  const std::optional<int32_t> whole = number ? WholeNumberOf(*number) : std::nullopt;
+  if (!whole) return std::nullopt;
+  return Probe{.hash = hash, .tag = std::bit_cast<uint32_t>(*whole)};
+}
+
+size_t KeyIndex::SlotFor(const Cell& key, const Probe& probe) const {
   const size_t mask = slots_.size() - 1;
-  size_t slot = HashOf(key) & mask;
-  while (slots_[slot] != kFreeSlot && !Matches(column_.At(slots_[slot]), key)) {
-    slot = (slot + 1) & mask;
+  for (size_t place = probe.hash & mask;; place = (place + 1) & mask) {
+    const Slot& slot = slots_[place];
+    if (slot.row == kFreeSlot) return place;
+    if (slot.tag == probe.tag && (tags_are_keys_ || Matches(column_.At(slot.row), key))) {
+      return place;
+    }
   }
-  return slot;
 }
 
 }  // namespace quorvanta

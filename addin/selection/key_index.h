@@ -9,7 +9,7 @@
 namespace quorvanta {
 
 // Finds the first row of a column that holds a value, in constant time. Texts match in any case.
-// It keeps only row numbers, so the column must outlive it. Any thread may read it.
+// It keeps only row numbers and tags, so the column must outlive it. Any thread may read it.
 class KeyIndex {
  public:
   explicit KeyIndex(const Column& column);
@@ -20,11 +20,28 @@ class KeyIndex {
   bool HasRepeats() const { return has_repeats_; }
 
  private:
+  // A row and a tag of its key. A table of a million rows lies far outside the processor's caches,
+  // so a look-up costs what it reads of memory: in a column of integers the tag is the key itself,
+  // and a probe reads no row of the column; else it is bits of the key's hash that choose no slot,
+  // and a probe reads a row only where they agree.
+  struct Slot {
+    uint32_t row;
+    uint32_t tag;
+  };
+
+  // What a key is looked for by. Nothing for a key that no row of the column can match.
+  struct Probe {
+    uint64_t hash;
+    uint32_t tag;
+  };
+  std::optional<Probe> ProbeFor(const Cell& key) const;
+
   // The slot that holds the key's row, or the free one where it belongs.
-  size_t SlotFor(const Cell& key) const;
+  size_t SlotFor(const Cell& key, const Probe& probe) const;
 
   const Column& column_;
-  std::vector<uint32_t> slots_;  // A hash table with linear probing. Its size is a power of two.
+  const bool tags_are_keys_;
+  std::vector<Slot> slots_;  // A hash table with linear probing. Its size is a power of two.
   bool has_repeats_ = false;
 };
 

@@ -59,10 +59,12 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   static PooledRequest NewRequest(const SelectionField* field, const SelectionField* key_field,
                                   std::string_view index, AsyncCall call);
 
+  // The row of a value call: `index` is a key of `key_field`, or a row number when there is none.
+  static std::optional<size_t> RowNamedBy(const SelectionField* key_field, std::string_view index);
+
   // Answers, which are null while their data has yet to come: selection_query_answers.cpp.
   ResultBlock MetaValue(std::string_view name, std::string_view index) const;
-  ResultBlock ValueIfReady(const SelectionField& field, const SelectionField* key_field,
-                           std::string_view index) const;
+  ResultBlock ValueIfReady(const SelectionField& field, std::optional<size_t> row) const;
   ResultBlock BlockIfReady(int32_t wanted_rows, std::span<const BulkColumn> columns) const;
 
   // The worker: selection_query_worker.cpp.

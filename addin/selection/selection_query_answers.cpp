@@ -46,14 +46,24 @@ void SelectionQuery::GetValue(std::string_view field_name, std::string_view inde
   }
 
   const SelectionField* const key_field = index_type.empty() ? nullptr : KeyFieldFor(index_type);
-  const bool names_a_row = key_field || (index_type.empty() && RowOfNumber(index));
-  const SelectionField* const field = names_a_row ? AddField(field_name) : nullptr;
-  if (ResultBlock value = field ? ValueIfReady(*field, key_field, index) : NullResult()) {
+  if (!index_type.empty() && !key_field) {
+    call.Answer(NullResult());
+    return;
+  }
+  const std::optional<size_t> row = RowNamedBy(key_field, index);
+  const SelectionField* const field = key_field || row ? AddField(field_name) : nullptr;
+  if (ResultBlock value = field ? ValueIfReady(*field, row) : NullResult()) {
     call.Answer(std::move(value));
     return;
   }
 
   QueueRequest(NewRequest(field, key_field, index, std::move(call)));
+}
+
+// None for an index that names no row, and while the key field has yet to come.
+std::optional<size_t> SelectionQuery::RowNamedBy(const SelectionField* key_field,
+                                                 std::string_view index) {
+  return key_field ? key_field->FindRow(index) : RowOfNumber(index);
 }
 
 PooledRequest SelectionQuery::NewRequest(const SelectionField* field,
@@ -106,10 +116,8 @@ ResultBlock SelectionQuery::MetaValue(std::string_view name, std::string_view in
 }
 
 ResultBlock SelectionQuery::ValueIfReady(const SelectionField& field,
-                                         const SelectionField* key_field,
-                                         std::string_view index) const {
+                                         std::optional<size_t> row) const {
   if (phase_ == Phase::Loading) return nullptr;
-  const std::optional<size_t> row = key_field ? key_field->FindRow(index) : RowOfNumber(index);
   if (!row || *row >= row_count_) return NullResult();
   if (field.IsPending()) return nullptr;
 

@@ -49,7 +49,8 @@ bool SelectionQuery::Serve(SelectionRequest& request) const {
 }
 
 bool SelectionQuery::AnswerExtract(SelectionRequest& request) const {
-  return AnswerIfReady(request, ValueIfReady(*request.field, request.key_field, request.index));
+  return AnswerIfReady(request,
+                       ValueIfReady(*request.field, RowNamedBy(request.key_field, request.index)));
 }
 
 bool SelectionQuery::AnswerBulk(SelectionRequest& request) const {

@@ -10,6 +10,7 @@
 #include "foundation/sync/slim_lock.h"
 #include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
+#include "foundation/system/win32.h"
 #include "foundation/text/ascii.h"
 
 namespace quorvanta {
@@ -27,9 +28,14 @@ struct Selections {
 
 }  // namespace
 
-// What one thread found last, and when.
+// What one thread found last, and when. A call takes it and gives it back. Threads beyond the
+// stripes share one, so a call that finds it taken looks in the registry instead; whoever forgets
+// it waits until it is given back, which is microseconds.
 struct alignas(kCacheLine) LentSelection::Recent {
-  SlimLock lock;  // Threads beyond the stripes share one.
+  bool Take() { return !taken.exchange(true, std::memory_order_acquire); }
+  void GiveBack() { taken.store(false, std::memory_order_release); }
+
+  std::atomic<bool> taken = false;
   uint64_t version = 0;
   std::string key;
   SharedSelection selection;
@@ -45,7 +51,8 @@ struct GuardedSelections {
 
 struct Registry {
   GuardedSelections guarded;
-  // Raised whenever a selection leaves, before the threads' recent finds are let go.
+  // Raised whenever a selection leaves, under the lock: a recent find of an older version is not
+  // lent, even before it is let go.
   alignas(kCacheLine) std::atomic<uint64_t> version = 1;
   std::array<LentSelection::Recent, kThreadStripes> recent;
 };
@@ -66,12 +73,10 @@ SharedSelection FindIn(const Map& map, const typename Map::key_type& key) {
 
 // So that a dropped table is freed now, not at the next call of each thread.
 void ForgetRecentFinds() {
-  Registry& registry = TheRegistry();
-  ++registry.version;
-  for (LentSelection::Recent& recent : registry.recent) {
-    SharedSelection forgotten;
-    const ExclusiveLock clearing(recent.lock);
-    forgotten = std::exchange(recent.selection, nullptr);
+  for (LentSelection::Recent& recent : TheRegistry().recent) {
+    while (!recent.Take()) SwitchToThread();
+    const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
+    recent.GiveBack();
   }
 }
 
@@ -95,7 +100,10 @@ void DataSelection_Publish(SharedSelection selection, const CallingCell& caller)
     SharedSelection& entry = selections.by_caller[CallerKey(caller)];
     selections.by_key.emplace(selection->Key(), selection);
     replaced = std::exchange(entry, std::move(selection));
-    if (replaced) selections.by_key.erase(replaced->Key());
+    if (replaced) {
+      selections.by_key.erase(replaced->Key());
+      ++TheRegistry().version;
+    }
   }
   if (replaced) ForgetRecentFinds();
 }
@@ -112,20 +120,31 @@ SharedSelection DataSelection_FindByHandle(std::string_view cell_text) {
 }
 
 // Only what was found is kept: a key that is published later is new, and so is found then.
-LentSelection::LentSelection(std::string_view cell_text)
-    : recent_(TheRegistry().recent[ThisThreadsStripe()]) {
-  const std::string_view key = KeyOf(cell_text);
-  if (key.empty()) return;
-  hold_.emplace(recent_.lock);
-  const uint64_t version = TheRegistry().version;
-  if (!recent_.selection || recent_.version != version || recent_.key != key) {
-    SharedSelection found = FindIn(TheRegistry().guarded.selections.by_key, key);
-    if (!found) return;
-    replaced_ = std::exchange(recent_.selection, std::move(found));
-    recent_.key = key;
-    recent_.version = version;
+LentSelection::LentSelection(std::string_view cell_text) {
+  Registry& registry = TheRegistry();
+  Recent& recent = registry.recent[ThisThreadsStripe()];
+  if (!recent.Take()) {
+    counted_ = DataSelection_FindByHandle(cell_text);
+    selection_ = counted_.get();
+    return;
   }
-  selection_ = recent_.selection.get();
+  taken_ = &recent;
+
+  // A key holds one "|", at its start, so a text that ends with the recent key has that key.
+  const uint64_t version = registry.version;
+  if (!recent.selection || recent.version != version || !EndsWithBytes(cell_text, recent.key)) {
+    const std::string_view key = KeyOf(cell_text);
+    SharedSelection found = key.empty() ? nullptr : FindIn(registry.guarded.selections.by_key, key);
+    if (!found) return;
+    replaced_ = std::exchange(recent.selection, std::move(found));
+    recent.key = key;
+    recent.version = version;
+  }
+  selection_ = recent.selection.get();
+}
+
+LentSelection::~LentSelection() {
+  if (taken_) taken_->GiveBack();
 }
 
 SharedSelection DataSelection_GetShortcut(std::string_view name, const ServerProfile& server) {
@@ -151,6 +170,7 @@ void DataSelection_DropAll() {
   {
     const ExclusiveLock changing(lock);
     std::swap(selections, dropped);
+    ++TheRegistry().version;
   }
   ForgetRecentFinds();
 }

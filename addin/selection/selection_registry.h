@@ -4,12 +4,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "addin/excel/calling_cell.h"
 #include "addin/selection/data_selection.h"
-#include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
 
@@ -25,14 +23,16 @@ std::shared_ptr<const DataSelection> DataSelection_FindExisting(
 std::shared_ptr<const DataSelection> DataSelection_FindByHandle(std::string_view cell_text);
 
 // The same, lent to one call on the calling thread. Cell after cell asks about the same selection,
-// so each thread keeps the last one it found until the registry changes, and lends it without
-// counting a reference: threads that ask about one selection then write no memory in common. It
-// holds a lock of the thread's own, so it must not outlive the call, nor meet another.
+// so each thread keeps the last one it found until one leaves the registry, and lends it without a
+// lock or a counted reference: threads that ask about one selection then write no memory in common.
+// It must not outlive the call. Its thread must not publish or drop a selection meanwhile, which
+// waits until each thread's recent find is given back.
 class LentSelection {
  public:
   explicit LentSelection(std::string_view cell_text);
   LentSelection(const LentSelection&) = delete;
   LentSelection& operator=(const LentSelection&) = delete;
+  ~LentSelection();
 
   // Null when there is none.
   const DataSelection* get() const { return selection_; }
@@ -41,9 +41,9 @@ class LentSelection {
   struct Recent;
 
  private:
-  std::shared_ptr<const DataSelection> replaced_;  // Let go after the lock.
-  Recent& recent_;
-  std::optional<ExclusiveLock> hold_;
+  Recent* taken_ = nullptr;  // Given back first, then the two below are let go.
+  std::shared_ptr<const DataSelection> replaced_;
+  std::shared_ptr<const DataSelection> counted_;  // Found while the thread's recent find was taken.
   const DataSelection* selection_ = nullptr;
 };
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +13,8 @@ namespace quorvanta {
 
 inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
+// One of kWhiteSpace: the blank and the controls from tab to carriage return.
+constexpr bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -28,20 +33,41 @@ inline std::string LowerCased(std::string_view text) {
   return lower;
 }
 
+// Letters mostly agree in case too, so each pair is compared as it is first.
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, ToLower, ToLower);
+  const auto same = [](char x, char y) { return x == y || ToLower(x) == ToLower(y); };
+  return a.size() == b.size() && std::ranges::equal(a, b, same);
+}
+
+// Whether the text ends with those bytes. It compares eight at a time in place, where the memcmp
+// of Wine's run-time library is a call that goes byte by byte up to an aligned address, and after
+// the last whole word.
+inline bool EndsWithBytes(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  const char* const tail = text.data() + text.size() - end.size();
+  size_t at = 0;
+  for (uint64_t word = 0, other = 0; at + sizeof word <= end.size(); at += sizeof word) {
+    std::memcpy(&word, tail + at, sizeof word);
+    std::memcpy(&other, end.data() + at, sizeof other);
+    if (word != other) return false;
+  }
+  for (; at < end.size(); ++at) {
+    if (tail[at] != end[at]) return false;
+  }
+  return true;
 }
 
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {
   return EqualsNoCase(text.substr(0, start.size()), start);
 }
 
+// These test each character in place, where find_first_not_of would search a list for it.
 constexpr std::string_view TrimmedLeft(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(kWhiteSpace), text.size()));
+  return {std::ranges::find_if_not(text, IsWhiteSpace), text.end()};
 }
 
 constexpr std::string_view TrimmedRight(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(kWhiteSpace) + 1);
+  return {text.begin(), std::ranges::find_if_not(text | std::views::reverse, IsWhiteSpace).base()};
 }
 
 constexpr std::string_view Trimmed(std::string_view text) {

@@ -2,13 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <utility>
+
 #include "addin/config/server_list.h"
 #include "foundation/text/code_page.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
 
 const ServerProfile& NewServer() { return ServerList_Add(std::make_unique<ServerProfile>()); }
+
+// The text of its cell. Only the registry holds it.
+std::string PublishTestSelection(const CallingCell& caller, const SelectionArguments& arguments,
+                                 std::weak_ptr<const DataSelection>& published) {
+  const std::shared_ptr selection = DataSelection::Create(arguments);
+  published = selection;
+  DataSelection_Publish(selection, caller);
+  return WideToAnsi(selection->DisplayText());
+}
 
 TEST(SelectionRegistry, DroppingAllFreesTheSelectionsAndTheShortcuts) {
   const CallingCell caller{"[Book1]Sheet1", "R1C1"};
@@ -27,24 +42,45 @@ TEST(SelectionRegistry, DroppingAllFreesTheSelectionsAndTheShortcuts) {
 TEST(SelectionRegistry, ALentSelectionIsTheRegisteredOneAndLeavesWithIt) {
   const CallingCell caller{"[Book1]Sheet1", "R1C1"};
   const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
-  std::weak_ptr<const DataSelection> first;
-  std::string text;
-  {
-    const std::shared_ptr selection = DataSelection::Create(arguments);
-    first = selection;
-    text = WideToAnsi(selection->DisplayText());
-    EXPECT_EQ(LentSelection(text).get(), nullptr);
+  std::shared_ptr selection = DataSelection::Create(arguments);
+  const std::weak_ptr first = selection;
+  const std::string text = WideToAnsi(selection->DisplayText());
+  EXPECT_EQ(LentSelection(text).get(), nullptr);
 
-    DataSelection_Publish(selection, caller);
-    EXPECT_EQ(LentSelection(text).get(), selection.get());
-    EXPECT_EQ(LentSelection("no key").get(), nullptr);
-    EXPECT_EQ(LentSelection(text).get(), selection.get());
-  }
+  DataSelection_Publish(std::exchange(selection, nullptr), caller);
+  EXPECT_EQ(LentSelection(text).get(), first.lock().get());
+  EXPECT_EQ(LentSelection("no key").get(), nullptr);
+  EXPECT_EQ(LentSelection(text).get(), first.lock().get());
 
   // The cell gets a new selection, and the old one is freed although this thread found it last.
   DataSelection_Publish(DataSelection::Create(arguments), caller);
   EXPECT_TRUE(first.expired());
   EXPECT_EQ(LentSelection(text).get(), nullptr);
+}
+
+// A second call on the thread stands in for a thread that shares the first one's stripe.
+TEST(SelectionRegistry, ALentSelectionOutlastsItsLeavingUntilTheCallEnds) {
+  const CallingCell caller{"[Book1]Sheet1", "R2C1"};
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> first;
+  const std::string text = PublishTestSelection(caller, arguments, first);
+  std::optional<LentSelection> lent(std::in_place, text);
+  ASSERT_EQ(lent->get(), first.lock().get());
+  EXPECT_EQ(LentSelection(text).get(), lent->get());
+
+  std::atomic<bool> replaced = false;
+  std::thread replacing([&] {
+    DataSelection_Publish(DataSelection::Create(arguments), caller);
+    replaced = true;
+  });
+  // Once it has left, no new call is lent it, but it is freed only after the call that has it.
+  EXPECT_TRUE(Eventually([&] { return LentSelection(text).get() == nullptr; }));
+  EXPECT_FALSE(replaced);
+  EXPECT_FALSE(first.expired());
+
+  lent.reset();
+  replacing.join();
+  EXPECT_TRUE(first.expired());
 }
 
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
