@@ -128,7 +128,7 @@ LentSelection::LentSelection(std::string_view cell_text) {
     selection_ = counted_.get();
     return;
   }
-  taken_ = &recent;
+  taken_.reset(&recent);
 
   // A key holds one "|", at its start, so a text that ends with the recent key has that key.
   const uint64_t version = registry.version;
@@ -143,9 +143,7 @@ LentSelection::LentSelection(std::string_view cell_text) {
   selection_ = recent.selection.get();
 }
 
-LentSelection::~LentSelection() {
-  if (taken_) taken_->GiveBack();
-}
+void LentSelection::GiveBack::operator()(Recent* recent) const { recent->GiveBack(); }
 
 SharedSelection DataSelection_GetShortcut(std::string_view name, const ServerProfile& server) {
   const auto is_name = [name](std::string_view known) { return EqualsNoCase(name, known); };

@@ -32,7 +32,6 @@ class LentSelection {
   explicit LentSelection(std::string_view cell_text);
   LentSelection(const LentSelection&) = delete;
   LentSelection& operator=(const LentSelection&) = delete;
-  ~LentSelection();
 
   // Null when there is none.
   const DataSelection* get() const { return selection_; }
@@ -41,10 +40,16 @@ class LentSelection {
   struct Recent;
 
  private:
-  Recent* taken_ = nullptr;  // Given back first, then the two below are let go.
+  struct GiveBack {
+    void operator()(Recent* recent) const;
+  };
+
   std::shared_ptr<const DataSelection> replaced_;
   std::shared_ptr<const DataSelection> counted_;  // Found while the thread's recent find was taken.
   const DataSelection* selection_ = nullptr;
+  // Given back before the two above are let go, and even when the constructor throws: a find that
+  // stayed taken would stop every thread that forgets them.
+  std::unique_ptr<Recent, GiveBack> taken_;
 };
 
 // The selection that "all products" or "products" stands for, made at first use. Null for any other
