@@ -1,9 +1,8 @@
 #include "addin/pinboard/pinboard_cache.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <memory_resource>
+#include <cstring>
+#include <numeric>
 
 #include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
@@ -25,33 +24,63 @@ ResultBlock AnswerWithoutId(const PinboardQuery& query) {
   return nullptr;
 }
 
-// Room for the key that a cell's query usually has.
-constexpr size_t kKeyRoom = 256;
+// Eight bytes at a time, and the length with the last of them, so that texts that end in zeros
+// differ from shorter ones.
+uint64_t HashOfText(uint64_t hash, std::string_view text) {
+  constexpr uint64_t kMultiplier = 0x9E37'79B9'7F4A'7C15;
+  const auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  };
+  for (; text.size() >= sizeof(uint64_t); text.remove_prefix(sizeof(uint64_t))) {
+    uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    mix(word);
+  }
+  uint64_t last = uint64_t{text.size()} << 56;
+  if (!text.empty()) std::memcpy(&last, text.data(), text.size());
+  mix(last);
+  return hash;
+}
 
 }  // namespace
 
-ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
-  const uint32_t hash = PinboardRequest_Hash(request);
-  // The heap is shared by all threads, so a key of usual length is built on the stack.
-  std::array<std::byte, kKeyRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  const std::pmr::string key = PinboardRequest_Key(request, &arena);
+PinboardCache::StoredQuery::StoredQuery(const PinboardQuery& query) {
+  const std::array texts = TextsOf(query);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    texts_ += texts[i];
+    lengths_[i] = static_cast<uint32_t>(texts[i].size());
+  }
+}
 
-  const Shard& shard = shards_[ShardOf(hash)];
-  const SharedLock reading(shard.lock);
-  const auto bucket = shard.buckets.find(hash);
-  if (bucket == shard.buckets.end()) return nullptr;
-  const auto answer = bucket->second.find(std::string_view(key));
-  return answer == bucket->second.end() ? nullptr : ResultOf(answer->second);
+bool PinboardCache::StoredQuery::operator==(const PinboardQuery& query) const {
+  std::string_view rest = texts_;
+  for (size_t i = 0; const std::string_view text : TextsOf(query)) {
+    if (text.size() != lengths_[i++] || !rest.starts_with(text)) return false;
+    rest.remove_prefix(text.size());
+  }
+  return true;
+}
+
+size_t PinboardCache::QueryHash::operator()(const PinboardQuery& query) const {
+  const std::array texts = TextsOf(query);
+  return std::accumulate(texts.begin(), texts.end(), uint64_t{0}, HashOfText);
+}
+
+ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
+  const Answer* const answer = answers_.Find(request.query);
+  const CachedValue* const latest =
+      answer ? answer->latest.load(std::memory_order_acquire) : nullptr;
+  return latest ? ResultOf(*latest) : nullptr;
 }
 
 void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
-  const uint32_t hash = PinboardRequest_Hash(request);
-  std::string key(PinboardRequest_Key(request));
-
-  Shard& shard = shards_[ShardOf(hash)];
-  const ExclusiveLock storing(shard.lock);
-  shard.buckets[hash].insert_or_assign(std::move(key), std::move(value));
+  Answer& answer = answers_.FindOrAdd(request.query);
+  const CachedValue* const earlier =
+      answer.latest.exchange(new CachedValue(std::move(value)), std::memory_order_acq_rel);
+  if (!earlier) return;
+  const ExclusiveLock keeping(replacing_);
+  replaced_.emplace_back(earlier);
 }
 
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -22,6 +21,10 @@ struct PinboardQuery {
   std::string_view column;  // Tells cached answers apart, but is never sent.
 };
 
+// The name, the parameters, the row and the column.
+inline constexpr size_t kQueryTextCount = kParameterNames.size() + 3;
+std::array<std::string_view, kQueryTextCount> TextsOf(const PinboardQuery& query);
+
 // One call of Pinboard on its way to an answer. It starts out borrowing Excel's arguments, so an
 // answer from a cache copies nothing; one that has to wait moves into an ActivePinboard.
 struct PinboardRequest {
@@ -29,14 +32,6 @@ struct PinboardRequest {
   PinboardStats& stats;
   AsyncCall call;
 };
-
-// A sum of the query's bytes, never 0. Many queries share one.
-uint32_t PinboardRequest_Hash(const PinboardRequest& request);
-
-// The query's texts joined with "|". No two queries share one. It takes its room from `memory`.
-std::pmr::string PinboardRequest_Key(
-    const PinboardRequest& request,
-    std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // The path and query of the GET.
 std::wstring PinboardRequest_BuildUrl(const PinboardRequest& request);
