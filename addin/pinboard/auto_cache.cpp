@@ -9,7 +9,6 @@
 #include "foundation/sync/growing_map.h"
 #include "foundation/sync/thread.h"
 #include "foundation/system/immortal.h"
-#include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
@@ -25,18 +24,30 @@ struct ProductQuestion {
 };
 
 // Nothing for a query that no table can answer.
-std::optional<ProductQuestion> QuestionOf(const PinboardQuery& query) {
-  const auto is = [&query](std::string_view name, size_t parameter_count) {
-    return EqualsNoCase(query.name, name) &&
-           std::ranges::all_of(std::span(query.parameters).subspan(parameter_count),
+std::optional<ProductQuestion> QuestionOf(const PinboardRequest& request) {
+  const PinboardQuery& query = request.query;
+  const auto asks_no_more_than = [&query](size_t parameter_count) {
+    return std::ranges::all_of(std::span(query.parameters).subspan(parameter_count),
                                &std::string_view::empty);
   };
-  const int32_t product = LeadingInt(query.parameters[0]);
-  const int32_t location = LeadingInt(query.parameters[1]);
+  const auto product = [&query] { return LeadingInt(query.parameters[0]); };
 
-  if (is("product.description", 1)) return {{ProductFact::Description, product}};
-  if (is("product.currentcost", 1)) return {{ProductFact::Cost, product}};
-  if (is("product.onhand", 2) && location > 0) return {{ProductFact::OnHand, product, location}};
+  switch (request.stats.known) {
+    case KnownPinboard::ProductDescription:
+      if (asks_no_more_than(1)) return {{ProductFact::Description, product()}};
+      break;
+    case KnownPinboard::ProductCurrentCost:
+      if (asks_no_more_than(1)) return {{ProductFact::Cost, product()}};
+      break;
+    case KnownPinboard::ProductOnHand:
+      if (const int32_t location = LeadingInt(query.parameters[1]);
+          asks_no_more_than(2) && location > 0) {
+        return {{ProductFact::OnHand, product(), location}};
+      }
+      break;
+    default:
+      break;
+  }
   return std::nullopt;
 }
 
@@ -57,7 +68,7 @@ void StartLoader(const PinboardLoaderJob& job) {
 }  // namespace
 
 AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request) {
-  const std::optional<ProductQuestion> question = QuestionOf(request.query);
+  const std::optional<ProductQuestion> question = QuestionOf(request);
   if (!question) return AutoCacheOutcome::AskTheServer;
   const auto [fact, product, location] = *question;
 

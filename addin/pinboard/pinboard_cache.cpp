@@ -1,45 +1,39 @@
 #include "addin/pinboard/pinboard_cache.h"
 
-#include <algorithm>
-#include <cstring>
-#include <numeric>
-
-#include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
 namespace {
 
-// The pinboards whose first parameter is an id.
-constexpr std::string_view kTextsById[] = {"product.description", "department.description"};
-constexpr std::string_view kNumbersById[] = {"product.onhand", "product.reorderlevel",
-                                             "product.currentcost"};
-
 // Sheets are filled down past their last id, and those rows need no server. Null for other queries.
-ResultBlock AnswerWithoutId(const PinboardQuery& query) {
-  if (LeadingInt(query.parameters.front()) != 0) return nullptr;
-  const auto is_asked = [&query](std::string_view name) { return EqualsNoCase(name, query.name); };
-  if (std::ranges::any_of(kTextsById, is_asked)) return TextResult("");
-  if (std::ranges::any_of(kNumbersById, is_asked)) return NumberResult(0);
-  return nullptr;
+ResultBlock AnswerWithoutId(const PinboardRequest& request) {
+  const KnownPinboard known = request.stats.known;
+  if (known == KnownPinboard::Other || LeadingInt(request.query.parameters.front()) != 0) {
+    return nullptr;
+  }
+  return AnswersText(known) ? TextResult("") : NumberResult(0);
 }
 
-// Eight bytes at a time, and the length with the last of them, so that texts that end in zeros
-// differ from shorter ones.
-uint64_t HashOfText(uint64_t hash, std::string_view text) {
+// Up to eight bytes, the first lowest.
+uint64_t WordOf(std::string_view bytes) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    word |= uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
+  }
+  return word;
+}
+
+// Eight bytes at a time. The last word has room in its top byte for the text's place in the query
+// and the length of what is left, so that neither "a", "" nor "", "a" hash alike.
+uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
+  constexpr size_t kWord = sizeof(uint64_t);
   constexpr uint64_t kMultiplier = 0x9E37'79B9'7F4A'7C15;
   const auto mix = [&hash](uint64_t word) {
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 32;
   };
-  for (; text.size() >= sizeof(uint64_t); text.remove_prefix(sizeof(uint64_t))) {
-    uint64_t word;
-    std::memcpy(&word, text.data(), sizeof word);
-    mix(word);
-  }
-  uint64_t last = uint64_t{text.size()} << 56;
-  if (!text.empty()) std::memcpy(&last, text.data(), text.size());
-  mix(last);
+  for (; text.size() >= kWord; text.remove_prefix(kWord)) mix(WordOf(text.substr(0, kWord)));
+  mix(WordOf(text) | uint64_t{place << 3 | text.size()} << 56);
   return hash;
 }
 
@@ -54,17 +48,22 @@ PinboardCache::StoredQuery::StoredQuery(const PinboardQuery& query) {
 }
 
 bool PinboardCache::StoredQuery::operator==(const PinboardQuery& query) const {
-  std::string_view rest = texts_;
+  const char* stored = texts_.data();
   for (size_t i = 0; const std::string_view text : TextsOf(query)) {
-    if (text.size() != lengths_[i++] || !rest.starts_with(text)) return false;
-    rest.remove_prefix(text.size());
+    if (text.size() != lengths_[i++] || text != std::string_view(stored, text.size())) return false;
+    stored += text.size();
   }
   return true;
 }
 
+// Most of a query's texts are empty, and they cost nothing.
 size_t PinboardCache::QueryHash::operator()(const PinboardQuery& query) const {
-  const std::array texts = TextsOf(query);
-  return std::accumulate(texts.begin(), texts.end(), uint64_t{0}, HashOfText);
+  uint64_t hash = 0;
+  for (size_t place = 0; const std::string_view text : TextsOf(query)) {
+    if (!text.empty()) hash = HashOfText(hash, text, place);
+    ++place;
+  }
+  return hash;
 }
 
 ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
@@ -98,7 +97,7 @@ void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& requ
 }
 
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request) {
-  if (ResultBlock blank = AnswerWithoutId(request.query)) {
+  if (ResultBlock blank = AnswerWithoutId(request)) {
     ++request.stats.short_circuit;
     PinboardRequest_Deliver(request, std::move(blank));
     return true;

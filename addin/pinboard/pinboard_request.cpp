@@ -14,11 +14,6 @@ void AppendToUrl(std::string& url, std::string_view name, std::string_view value
 
 }  // namespace
 
-std::array<std::string_view, kQueryTextCount> TextsOf(const PinboardQuery& query) {
-  const auto& [p1, p2, p3, p4, p5, p6] = query.parameters;
-  return {query.name, p1, p2, p3, p4, p5, p6, query.row, query.column};
-}
-
 std::wstring PinboardRequest_BuildUrl(const PinboardRequest& request) {
   const PinboardQuery& query = request.query;
   std::string url = "/OpenApi/Pinboard?name=";

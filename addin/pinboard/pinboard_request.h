@@ -23,7 +23,10 @@ struct PinboardQuery {
 
 // The name, the parameters, the row and the column.
 inline constexpr size_t kQueryTextCount = kParameterNames.size() + 3;
-std::array<std::string_view, kQueryTextCount> TextsOf(const PinboardQuery& query);
+inline std::array<std::string_view, kQueryTextCount> TextsOf(const PinboardQuery& query) {
+  const auto& [p1, p2, p3, p4, p5, p6] = query.parameters;
+  return {query.name, p1, p2, p3, p4, p5, p6, query.row, query.column};
+}
 
 // One call of Pinboard on its way to an answer. It starts out borrowing Excel's arguments, so an
 // answer from a cache copies nothing; one that has to wait moves into an ActivePinboard.
