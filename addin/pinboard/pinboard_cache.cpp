@@ -40,60 +40,59 @@ uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
 }  // namespace
 
 PinboardCache::StoredQuery::StoredQuery(const PinboardQuery& query) {
-  const std::array texts = TextsOf(query);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    texts_ += texts[i];
-    lengths_[i] = static_cast<uint32_t>(texts[i].size());
-  }
+  ForEachText(query, [this, i = 0](std::string_view text) mutable {
+    texts_ += text;
+    lengths_[i++] = static_cast<uint32_t>(text.size());
+  });
 }
 
 bool PinboardCache::StoredQuery::operator==(const PinboardQuery& query) const {
+  bool same = true;
   const char* stored = texts_.data();
-  for (size_t i = 0; const std::string_view text : TextsOf(query)) {
-    if (text.size() != lengths_[i++] || text != std::string_view(stored, text.size())) return false;
+  ForEachText(query, [&, i = 0](std::string_view text) mutable {
+    same = same && text.size() == lengths_[i++] && text == std::string_view(stored, text.size());
     stored += text.size();
-  }
-  return true;
+  });
+  return same;
 }
 
 // Most of a query's texts are empty, and they cost nothing.
 size_t PinboardCache::QueryHash::operator()(const PinboardQuery& query) const {
   uint64_t hash = 0;
-  for (size_t place = 0; const std::string_view text : TextsOf(query)) {
+  ForEachText(query, [&hash, place = size_t{0}](std::string_view text) mutable {
     if (!text.empty()) hash = HashOfText(hash, text, place);
     ++place;
-  }
+  });
   return hash;
 }
 
-ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
-  const Answer* const answer = answers_.Find(request.query);
-  const CachedValue* const latest =
-      answer ? answer->latest.load(std::memory_order_acquire) : nullptr;
-  return latest ? ResultOf(*latest) : nullptr;
+ResultBlock PinboardCache::Find(const PinboardQuery& query) const {
+  const Answer* const answer = answers_.Find(query);
+  return answer ? ResultOf(*answer->latest.load(std::memory_order_acquire)) : nullptr;
 }
 
-void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
-  Answer& answer = answers_.FindOrAdd(request.query);
-  const CachedValue* const earlier =
-      answer.latest.exchange(new CachedValue(std::move(value)), std::memory_order_acq_rel);
-  if (!earlier) return;
-  const ExclusiveLock keeping(replacing_);
-  replaced_.emplace_back(earlier);
+void PinboardCache::Store(const PinboardQuery& query, CachedValue value) {
+  // The value is moved from only when it makes the entry.
+  const auto [answer, is_first] = answers_.TryAdd(query, std::move(value));
+  if (is_first) return;
+
+  const ExclusiveLock replacing(replacing_);
+  const CachedValue* const later = later_.emplace_back(new CachedValue(std::move(value))).get();
+  answer.latest.store(later, std::memory_order_release);
 }
 
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {
-  cache.Store(request, static_cast<double>(number));
+  cache.Store(request.query, static_cast<double>(number));
 }
 
 void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request,
                                double number) {
-  cache.Store(request, number);
+  cache.Store(request.query, number);
 }
 
 void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request,
                                std::wstring text) {
-  cache.Store(request, std::move(text));
+  cache.Store(request.query, std::move(text));
 }
 
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request) {
@@ -102,7 +101,7 @@ bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& re
     PinboardRequest_Deliver(request, std::move(blank));
     return true;
   }
-  if (ResultBlock cached = cache.Find(request)) {
+  if (ResultBlock cached = cache.Find(request.query)) {
     ++request.stats.cache;
     PinboardRequest_Deliver(request, std::move(cached));
     return true;

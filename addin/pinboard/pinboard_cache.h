@@ -23,11 +23,11 @@ class PinboardCache {
   PinboardCache(const PinboardCache&) = delete;
   PinboardCache& operator=(const PinboardCache&) = delete;
 
-  // Null when no such request has been answered.
-  ResultBlock Find(const PinboardRequest& request) const;
+  // Null when no such query has been answered.
+  ResultBlock Find(const PinboardQuery& query) const;
 
   // Replaces an earlier answer.
-  void Store(const PinboardRequest& request, CachedValue value);
+  void Store(const PinboardQuery& query, CachedValue value);
 
  private:
   // The texts of a query, side by side. Only the very same texts make the same query.
@@ -46,19 +46,21 @@ class PinboardCache {
     size_t operator()(const PinboardQuery& query) const;
   };
 
-  // The latest answer. One that is replaced may still be read, so it is kept with the cache.
+  // The latest answer. The first is kept beside the query, where a look-up finds it without going
+  // further; a later one replaces it, but one that is replaced may still be read, so it is kept
+  // with the cache.
   struct Answer {
-    Answer() = default;
+    explicit Answer(CachedValue value) : first(std::move(value)) {}
     Answer(const Answer&) = delete;
     Answer& operator=(const Answer&) = delete;
-    ~Answer() { delete latest.load(); }
 
-    std::atomic<const CachedValue*> latest = nullptr;
+    const CachedValue first;
+    std::atomic<const CachedValue*> latest = &first;
   };
 
   GrowingMap<StoredQuery, Answer, QueryHash> answers_;
-  SlimLock replacing_;
-  std::vector<std::unique_ptr<const CachedValue>> replaced_;  // Under the lock.
+  SlimLock replacing_;                                     // Guards the later answers.
+  std::vector<std::unique_ptr<const CachedValue>> later_;  // Answers that replaced a first one.
 };
 
 // An integer comes back as a number.

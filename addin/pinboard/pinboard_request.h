@@ -21,11 +21,15 @@ struct PinboardQuery {
   std::string_view column;  // Tells cached answers apart, but is never sent.
 };
 
-// The name, the parameters, the row and the column.
+// Calls `visit` with each of the query's texts in turn: the name, the parameters, the row and the
+// column. The query may be const or not.
 inline constexpr size_t kQueryTextCount = kParameterNames.size() + 3;
-inline std::array<std::string_view, kQueryTextCount> TextsOf(const PinboardQuery& query) {
-  const auto& [p1, p2, p3, p4, p5, p6] = query.parameters;
-  return {query.name, p1, p2, p3, p4, p5, p6, query.row, query.column};
+template <typename Query, typename Visitor>
+void ForEachText(Query& query, Visitor visit) {
+  visit(query.name);
+  for (auto& parameter : query.parameters) visit(parameter);
+  visit(query.row);
+  visit(query.column);
 }
 
 // One call of Pinboard on its way to an answer. It starts out borrowing Excel's arguments, so an

@@ -64,18 +64,24 @@ class GrowingMap {
   // The entry of the key, which is made from `arguments` when there is none.
   template <typename KeyLike, typename... Arguments>
   Entry& FindOrAdd(const KeyLike& key, Arguments&&... arguments) {
+    return TryAdd(key, std::forward<Arguments>(arguments)...).first;
+  }
+
+  // The same, and whether the entry was made now.
+  template <typename KeyLike, typename... Arguments>
+  std::pair<Entry&, bool> TryAdd(const KeyLike& key, Arguments&&... arguments) {
     const size_t hash = Hash()(key);
     if (Node* const found = current_.load(std::memory_order_acquire)->Find(hash, key)) {
-      return found->entry;
+      return {found->entry, false};
     }
 
     const ExclusiveLock adding(lock_);
-    if (Node* const found = tables_.back()->Find(hash, key)) return found->entry;
+    if (Node* const found = tables_.back()->Find(hash, key)) return {found->entry, false};
     if (2 * (count_ + 1) > tables_.back()->size()) Grow();
     Node* const added = new Node(Key(key), std::forward<Arguments>(arguments)...);
     tables_.back()->Add(hash, added);
     ++count_;
-    return added->entry;
+    return {added->entry, true};
   }
 
   // Calls `visit(key, entry)` in the order of the keys. It must not use the map.
