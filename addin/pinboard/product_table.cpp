@@ -22,8 +22,8 @@ void ProductTable::WaitWhileLoading(Milliseconds limit) {
 }
 
 ResultBlock ProductTable::Answer(int32_t product) const {
-  if (fact_ == ProductFact::Description) return TextResult(rows_.TextOf(product).value_or(L""));
-  return NumberResult(rows_.NumberOf(product).value_or(0));
+  if (fact_ == ProductFact::Description) return TextResult(rows_.TextOf(product));
+  return NumberResult(rows_.NumberOf(product));
 }
 
 }  // namespace quorvanta
