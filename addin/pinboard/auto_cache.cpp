@@ -51,14 +51,25 @@ std::optional<ProductQuestion> QuestionOf(const PinboardRequest& request) {
   return std::nullopt;
 }
 
-// The tables of one pinboard on one server: one for every location, or a single one under 0.
-using PinboardAutoCache = GrowingMap<int32_t, ProductTable>;
+// The tables of a pinboard on a server: one for every location, or a single one under 0.
+struct TableKey {
+  const ServerProfile* profile;
+  const PinboardStats* pinboard;
+  int32_t location;
 
-PinboardAutoCache& ServerProfile_GetAutoCache(const ServerProfile& profile,
-                                              const PinboardStats& pinboard) {
-  using Key = std::pair<const ServerProfile*, const PinboardStats*>;
-  static Immortal<GrowingMap<Key, PinboardAutoCache>> caches;
-  return caches->FindOrAdd(Key(&profile, &pinboard));
+  bool operator==(const TableKey&) const = default;
+};
+
+struct TableKeyHash {
+  size_t operator()(const TableKey& key) const {
+    const GrowingMapHash hash;
+    return hash(std::pair(key.profile, key.pinboard)) * 31 + hash(key.location);
+  }
+};
+
+ProductTable& ServerProfile_GetAutoCache(const TableKey& key, ProductFact fact) {
+  static Immortal<GrowingMap<TableKey, ProductTable, TableKeyHash>> tables;
+  return tables->FindOrAdd(key, fact);
 }
 
 void StartLoader(const PinboardLoaderJob& job) {
@@ -72,8 +83,7 @@ AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, Pinboard
   if (!question) return AutoCacheOutcome::AskTheServer;
   const auto [fact, product, location] = *question;
 
-  ProductTable& table =
-      ServerProfile_GetAutoCache(profile, request.stats).FindOrAdd(location, fact);
+  ProductTable& table = ServerProfile_GetAutoCache({&profile, &request.stats, location}, fact);
   if (table.BeginLoading()) {
     StartLoader({fact, location, profile, table});
     return AutoCacheOutcome::Wait;
