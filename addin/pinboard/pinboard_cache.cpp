@@ -24,7 +24,7 @@ uint64_t WordOf(std::string_view bytes) {
 }
 
 // Eight bytes at a time. The last word has room in its top byte for the text's place in the query
-// and the length of what is left, so that neither "a", "" nor "", "a" hash alike.
+// and the length of what is left, so that a name "a" and a first parameter "a" hash apart.
 uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
   constexpr size_t kWord = sizeof(uint64_t);
   constexpr uint64_t kMultiplier = 0x9E37'79B9'7F4A'7C15;
@@ -50,8 +50,9 @@ bool PinboardCache::StoredQuery::operator==(const PinboardQuery& query) const {
   bool same = true;
   const char* stored = texts_.data();
   ForEachText(query, [&, i = 0](std::string_view text) mutable {
-    same = same && text.size() == lengths_[i++] && text == std::string_view(stored, text.size());
-    stored += text.size();
+    const std::string_view mine(stored, lengths_[i++]);
+    same = same && text == mine;
+    stored += mine.size();
   });
   return same;
 }
