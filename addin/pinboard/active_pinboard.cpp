@@ -40,16 +40,10 @@ ActivePinboard::~ActivePinboard() {
 
 // Excel frees the arguments when the worksheet function returns.
 void ActivePinboard::CopyTexts() {
-  const auto for_each_text = [&query = request_.query](auto action) {
-    action(query.name);
-    for (std::string_view& parameter : query.parameters) action(parameter);
-    action(query.row);
-    action(query.column);
-  };
-  for_each_text([this](std::string_view text) { texts_ += text; });
+  ForEachText(request_.query, [this](std::string_view text) { texts_ += text; });
 
   std::string_view copies = texts_;
-  for_each_text([&copies](std::string_view& text) {
+  ForEachText(request_.query, [&copies](std::string_view& text) {
     text = copies.substr(0, text.size());
     copies.remove_prefix(text.size());
   });

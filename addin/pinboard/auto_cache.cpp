@@ -9,7 +9,6 @@
 #include "foundation/sync/growing_map.h"
 #include "foundation/sync/thread.h"
 #include "foundation/system/immortal.h"
-#include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
@@ -25,29 +24,52 @@ struct ProductQuestion {
 };
 
 // Nothing for a query that no table can answer.
-std::optional<ProductQuestion> QuestionOf(const PinboardQuery& query) {
-  const auto is = [&query](std::string_view name, size_t parameter_count) {
-    return EqualsNoCase(query.name, name) &&
-           std::ranges::all_of(std::span(query.parameters).subspan(parameter_count),
+std::optional<ProductQuestion> QuestionOf(const PinboardRequest& request) {
+  const PinboardQuery& query = request.query;
+  const auto asks_no_more_than = [&query](size_t parameter_count) {
+    return std::ranges::all_of(std::span(query.parameters).subspan(parameter_count),
                                &std::string_view::empty);
   };
-  const int32_t product = LeadingInt(query.parameters[0]);
-  const int32_t location = LeadingInt(query.parameters[1]);
+  const auto product = [&query] { return LeadingInt(query.parameters[0]); };
 
-  if (is("product.description", 1)) return {{ProductFact::Description, product}};
-  if (is("product.currentcost", 1)) return {{ProductFact::Cost, product}};
-  if (is("product.onhand", 2) && location > 0) return {{ProductFact::OnHand, product, location}};
+  switch (request.stats.known) {
+    case KnownPinboard::ProductDescription:
+      if (asks_no_more_than(1)) return {{ProductFact::Description, product()}};
+      break;
+    case KnownPinboard::ProductCurrentCost:
+      if (asks_no_more_than(1)) return {{ProductFact::Cost, product()}};
+      break;
+    case KnownPinboard::ProductOnHand:
+      if (const int32_t location = LeadingInt(query.parameters[1]);
+          asks_no_more_than(2) && location > 0) {
+        return {{ProductFact::OnHand, product(), location}};
+      }
+      break;
+    default:
+      break;
+  }
   return std::nullopt;
 }
 
-// The tables of one pinboard on one server: one for every location, or a single one under 0.
-using PinboardAutoCache = GrowingMap<int32_t, ProductTable>;
+// The tables of a pinboard on a server: one for every location, or a single one under 0.
+struct TableKey {
+  const ServerProfile* profile;
+  const PinboardStats* pinboard;
+  int32_t location;
 
-PinboardAutoCache& ServerProfile_GetAutoCache(const ServerProfile& profile,
-                                              const PinboardStats& pinboard) {
-  using Key = std::pair<const ServerProfile*, const PinboardStats*>;
-  static Immortal<GrowingMap<Key, PinboardAutoCache>> caches;
-  return caches->FindOrAdd(Key(&profile, &pinboard));
+  bool operator==(const TableKey&) const = default;
+};
+
+struct TableKeyHash {
+  size_t operator()(const TableKey& key) const {
+    const GrowingMapHash hash;
+    return hash(std::pair(key.profile, key.pinboard)) * 31 + hash(key.location);
+  }
+};
+
+ProductTable& ServerProfile_GetAutoCache(const TableKey& key, ProductFact fact) {
+  static Immortal<GrowingMap<TableKey, ProductTable, TableKeyHash>> tables;
+  return tables->FindOrAdd(key, fact);
 }
 
 void StartLoader(const PinboardLoaderJob& job) {
@@ -57,12 +79,11 @@ void StartLoader(const PinboardLoaderJob& job) {
 }  // namespace
 
 AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request) {
-  const std::optional<ProductQuestion> question = QuestionOf(request.query);
+  const std::optional<ProductQuestion> question = QuestionOf(request);
   if (!question) return AutoCacheOutcome::AskTheServer;
   const auto [fact, product, location] = *question;
 
-  ProductTable& table =
-      ServerProfile_GetAutoCache(profile, request.stats).FindOrAdd(location, fact);
+  ProductTable& table = ServerProfile_GetAutoCache({&profile, &request.stats, location}, fact);
   if (table.BeginLoading()) {
     StartLoader({fact, location, profile, table});
     return AutoCacheOutcome::Wait;

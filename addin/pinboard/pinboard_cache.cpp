@@ -1,80 +1,108 @@
 #include "addin/pinboard/pinboard_cache.h"
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <memory_resource>
-
-#include "foundation/text/ascii.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
 namespace {
 
-// The pinboards whose first parameter is an id.
-constexpr std::string_view kTextsById[] = {"product.description", "department.description"};
-constexpr std::string_view kNumbersById[] = {"product.onhand", "product.reorderlevel",
-                                             "product.currentcost"};
-
 // Sheets are filled down past their last id, and those rows need no server. Null for other queries.
-ResultBlock AnswerWithoutId(const PinboardQuery& query) {
-  if (LeadingInt(query.parameters.front()) != 0) return nullptr;
-  const auto is_asked = [&query](std::string_view name) { return EqualsNoCase(name, query.name); };
-  if (std::ranges::any_of(kTextsById, is_asked)) return TextResult("");
-  if (std::ranges::any_of(kNumbersById, is_asked)) return NumberResult(0);
-  return nullptr;
+ResultBlock AnswerWithoutId(const PinboardRequest& request) {
+  const KnownPinboard known = request.stats.known;
+  if (known == KnownPinboard::Other || LeadingInt(request.query.parameters.front()) != 0) {
+    return nullptr;
+  }
+  return AnswersText(known) ? TextResult("") : NumberResult(0);
 }
 
-// Room for the key that a cell's query usually has.
-constexpr size_t kKeyRoom = 256;
+// Up to eight bytes, the first lowest.
+uint64_t WordOf(std::string_view bytes) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    word |= uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
+  }
+  return word;
+}
+
+// Eight bytes at a time. The last word has room in its top byte for the text's place in the query
+// and the length of what is left, so that a name "a" and a first parameter "a" hash apart.
+uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
+  constexpr size_t kWord = sizeof(uint64_t);
+  constexpr uint64_t kMultiplier = 0x9E37'79B9'7F4A'7C15;
+  const auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  };
+  for (; text.size() >= kWord; text.remove_prefix(kWord)) mix(WordOf(text.substr(0, kWord)));
+  mix(WordOf(text) | uint64_t{place << 3 | text.size()} << 56);
+  return hash;
+}
 
 }  // namespace
 
-ResultBlock PinboardCache::Find(const PinboardRequest& request) const {
-  const uint32_t hash = PinboardRequest_Hash(request);
-  // The heap is shared by all threads, so a key of usual length is built on the stack.
-  std::array<std::byte, kKeyRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  const std::pmr::string key = PinboardRequest_Key(request, &arena);
-
-  const Shard& shard = shards_[ShardOf(hash)];
-  const SharedLock reading(shard.lock);
-  const auto bucket = shard.buckets.find(hash);
-  if (bucket == shard.buckets.end()) return nullptr;
-  const auto answer = bucket->second.find(std::string_view(key));
-  return answer == bucket->second.end() ? nullptr : ResultOf(answer->second);
+PinboardCache::StoredQuery::StoredQuery(const PinboardQuery& query) {
+  ForEachText(query, [this, i = 0](std::string_view text) mutable {
+    texts_ += text;
+    lengths_[i++] = static_cast<uint32_t>(text.size());
+  });
 }
 
-void PinboardCache::Store(const PinboardRequest& request, CachedValue value) {
-  const uint32_t hash = PinboardRequest_Hash(request);
-  std::string key(PinboardRequest_Key(request));
+bool PinboardCache::StoredQuery::operator==(const PinboardQuery& query) const {
+  bool same = true;
+  const char* stored = texts_.data();
+  ForEachText(query, [&, i = 0](std::string_view text) mutable {
+    const std::string_view mine(stored, lengths_[i++]);
+    same = same && text == mine;
+    stored += mine.size();
+  });
+  return same;
+}
 
-  Shard& shard = shards_[ShardOf(hash)];
-  const ExclusiveLock storing(shard.lock);
-  shard.buckets[hash].insert_or_assign(std::move(key), std::move(value));
+// Most of a query's texts are empty, and they cost nothing.
+size_t PinboardCache::QueryHash::operator()(const PinboardQuery& query) const {
+  uint64_t hash = 0;
+  ForEachText(query, [&hash, place = size_t{0}](std::string_view text) mutable {
+    if (!text.empty()) hash = HashOfText(hash, text, place);
+    ++place;
+  });
+  return hash;
+}
+
+ResultBlock PinboardCache::Find(const PinboardQuery& query) const {
+  const Answer* const answer = answers_.Find(query);
+  return answer ? ResultOf(*answer->latest.load(std::memory_order_acquire)) : nullptr;
+}
+
+void PinboardCache::Store(const PinboardQuery& query, CachedValue value) {
+  // The value is moved from only when it makes the entry.
+  const auto [answer, is_first] = answers_.TryAdd(query, std::move(value));
+  if (is_first) return;
+
+  const ExclusiveLock replacing(replacing_);
+  const CachedValue* const later = later_.emplace_back(new CachedValue(std::move(value))).get();
+  answer.latest.store(later, std::memory_order_release);
 }
 
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {
-  cache.Store(request, static_cast<double>(number));
+  cache.Store(request.query, static_cast<double>(number));
 }
 
 void PinboardCache_StoreNumber(PinboardCache& cache, const PinboardRequest& request,
                                double number) {
-  cache.Store(request, number);
+  cache.Store(request.query, number);
 }
 
 void PinboardCache_StoreString(PinboardCache& cache, const PinboardRequest& request,
                                std::wstring text) {
-  cache.Store(request, std::move(text));
+  cache.Store(request.query, std::move(text));
 }
 
 bool Pinboard_AnswerShortCircuit(const PinboardCache& cache, PinboardRequest& request) {
-  if (ResultBlock blank = AnswerWithoutId(request.query)) {
+  if (ResultBlock blank = AnswerWithoutId(request)) {
     ++request.stats.short_circuit;
     PinboardRequest_Deliver(request, std::move(blank));
     return true;
   }
-  if (ResultBlock cached = cache.Find(request)) {
+  if (ResultBlock cached = cache.Find(request.query)) {
     ++request.stats.cache;
     PinboardRequest_Deliver(request, std::move(cached));
     return true;

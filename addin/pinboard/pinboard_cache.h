@@ -1,49 +1,66 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "addin/pinboard/cached_value.h"
 #include "addin/pinboard/pinboard_request.h"
+#include "foundation/sync/growing_map.h"
 #include "foundation/sync/slim_lock.h"
-#include "foundation/sync/thread_stripe.h"
 
 namespace quorvanta {
 
 // The result cache: what one server has answered, kept until Excel closes. Any thread may call it.
+// Calculation threads look answers up all the time, so a look-up takes no lock and writes nothing.
 class PinboardCache {
  public:
-  // Null when no such request has been answered.
-  ResultBlock Find(const PinboardRequest& request) const;
+  PinboardCache() = default;
+  PinboardCache(const PinboardCache&) = delete;
+  PinboardCache& operator=(const PinboardCache&) = delete;
+
+  // Null when no such query has been answered.
+  ResultBlock Find(const PinboardQuery& query) const;
 
   // Replaces an earlier answer.
-  void Store(const PinboardRequest& request, CachedValue value);
+  void Store(const PinboardQuery& query, CachedValue value);
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  // The texts of a query, side by side. Only the very same texts make the same query.
+  class StoredQuery {
+   public:
+    explicit StoredQuery(const PinboardQuery& query);
+    bool operator==(const PinboardQuery& query) const;
+
+   private:
+    std::string texts_;
+    std::array<uint32_t, kQueryTextCount> lengths_;
   };
 
-  // The answers of one request hash, by key. There may be thousands, so the keys are hashed too.
-  using PinboardCacheBucket =
-      std::unordered_map<std::string, CachedValue, KeyHash, std::equal_to<>>;
-
-  // Calculation threads look answers up all the time, so the cache is split by request hash, and
-  // calls for different cells seldom take the same lock.
-  struct alignas(kCacheLine) Shard {
-    mutable SlimLock lock;
-    std::unordered_map<uint32_t, PinboardCacheBucket> buckets;
+  // Queries that differ only in the order of their bytes are many, and seldom share one.
+  struct QueryHash {
+    size_t operator()(const PinboardQuery& query) const;
   };
-  static constexpr size_t kShardCount = 64;
 
-  static size_t ShardOf(uint32_t hash) { return hash % kShardCount; }
+  // The latest answer. The first is kept beside the query, where a look-up finds it without going
+  // further; a later one replaces it, but one that is replaced may still be read, so it is kept
+  // with the cache.
+  struct Answer {
+    explicit Answer(CachedValue value) : first(std::move(value)) {}
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
 
-  std::array<Shard, kShardCount> shards_;
+    const CachedValue first;
+    std::atomic<const CachedValue*> latest = &first;
+  };
+
+  GrowingMap<StoredQuery, Answer, QueryHash> answers_;
+  SlimLock replacing_;                                     // Guards the later answers.
+  std::vector<std::unique_ptr<const CachedValue>> later_;  // Answers that replaced a first one.
 };
 
 // An integer comes back as a number.

@@ -18,7 +18,7 @@ StatsByName& TheStats() {
 
 }  // namespace
 
-PinboardStats& PinboardStats_For(std::string_view name) { return TheStats().FindOrAdd(name); }
+PinboardStats& PinboardStats_For(std::string_view name) { return TheStats().FindOrAdd(name, name); }
 
 void PinboardStats_WriteJson(JsonWriter& json) {
   json.StartObject("pinboards");

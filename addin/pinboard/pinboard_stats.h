@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "addin/pinboard/known_pinboard.h"
 #include "foundation/sync/thread_stripe.h"
 
 namespace quorvanta {
@@ -13,6 +14,9 @@ class JsonWriter;
 
 // What calls answered at once raise is split between threads; what waits for a server need not be.
 struct PinboardStats {
+  explicit PinboardStats(std::string_view name) : known(KnownPinboardOf(name)) {}
+
+  const KnownPinboard known;        // Of the name, which is the same for every call.
   StripedCounter<uint32_t> count;   // The calls that found their server, however they ended.
   std::atomic<uint32_t> error = 0;  // No node gave an answer.
   StripedCounter<uint32_t> cache;

@@ -52,14 +52,15 @@ std::optional<ProductTable::Rows> FetchRows(const PinboardLoaderJob& job) {
 
   const CachedValue zero = 0.0;  // What a product without a row answers anyway.
   ProductTable::Rows rows;
-  rows.reserve(records.RowCount());
+  rows.Reserve(records.RowCount());
   for (; !records.IsEof(); records.MoveNext()) {
     const std::optional<int32_t> product = ProductOfRow(records);
     if (!product) return std::nullopt;
-    CachedValue fact = FactOfRow(job.fact, records);
-    if (fact != zero) rows.try_emplace(*product, std::move(fact));
+    const CachedValue fact = FactOfRow(job.fact, records);
+    if (fact != zero) rows.Add(*product, fact);
   }
   if (!IsWhole(records, kProductColumn) || !IsWhole(records, kFactColumn)) return std::nullopt;
+  rows.Seal();
   return rows;
 }
 

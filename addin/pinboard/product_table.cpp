@@ -22,8 +22,8 @@ void ProductTable::WaitWhileLoading(Milliseconds limit) {
 }
 
 ResultBlock ProductTable::Answer(int32_t product) const {
-  if (const auto row = rows_.find(product); row != rows_.end()) return ResultOf(row->second);
-  return fact_ == ProductFact::Description ? TextResult("") : NumberResult(0);
+  if (fact_ == ProductFact::Description) return TextResult(rows_.TextOf(product));
+  return NumberResult(rows_.NumberOf(product));
 }
 
 }  // namespace quorvanta

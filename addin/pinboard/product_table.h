@@ -3,9 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
-#include "addin/pinboard/cached_value.h"
+#include "addin/pinboard/product_rows.h"
 #include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
@@ -17,7 +16,7 @@ enum class ProductFact { Description, OnHand, Cost };
 class ProductTable {
  public:
   enum class State { Unloaded, Loading, Loaded, Failed };
-  using Rows = std::unordered_map<int32_t, CachedValue>;  // By product id.
+  using Rows = ProductRows;
 
   explicit ProductTable(ProductFact fact) : fact_(fact) {}
 

@@ -1,0 +1,92 @@
+#include "addin/pinboard/product_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include "addin/excel/xloper.h"
+
+namespace quorvanta {
+namespace {
+
+// Ids often come one after another, and multiplying spreads them over the whole table.
+constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
+
+// A table by id may have as many empty words for every product as a hashed one has slots.
+constexpr uint64_t kSlotsPerProduct = 2;
+
+constexpr int kLengthBits = 16;
+static_assert(kMaxExcelTextLength < uint64_t{1} << kLengthBits);
+
+}  // namespace
+
+void ProductRows::Add(int32_t product, const CachedValue& fact) {
+  Row& row = added_.emplace_back(Row{.product = product, .taken = true});
+  if (const double* const number = std::get_if<double>(&fact)) {
+    row.fact = std::bit_cast<Word>(*number);
+  } else {
+    const std::wstring_view text =
+        std::wstring_view(std::get<std::wstring>(fact)).substr(0, kMaxExcelTextLength);
+    row.fact = Word{texts_.size()} << kLengthBits | text.size();
+    texts_ += text;
+  }
+}
+
+void ProductRows::Seal() {
+  const std::vector<Row> added = std::exchange(added_, {});
+  texts_.shrink_to_fit();
+  if (added.empty()) return;
+
+  const auto [lowest, highest] = std::ranges::minmax(added, {}, &Row::product);
+  const uint64_t span = static_cast<uint64_t>(int64_t{highest.product} - lowest.product) + 1;
+  by_id_ = span <= kSlotsPerProduct * added.size();
+  lowest_ = lowest.product;
+
+  if (by_id_) {
+    words_.assign(span, 0);
+    std::vector<bool> seen(span);
+    for (const Row& row : added) {
+      const size_t place = static_cast<uint32_t>(row.product) - static_cast<uint32_t>(lowest_);
+      if (seen[place]) continue;
+      seen[place] = true;
+      words_[place] = row.fact;
+      ++count_;
+    }
+  } else {
+    slots_.assign(std::bit_ceil(kSlotsPerProduct * added.size()), Row());
+    hash_shift_ = std::countl_zero(uint64_t{slots_.size() - 1});
+    for (const Row& row : added) {
+      Row& slot = slots_[SlotOf(row.product)];
+      if (slot.taken) continue;
+      slot = row;
+      ++count_;
+    }
+  }
+}
+
+double ProductRows::NumberOf(int32_t product) const {
+  return std::bit_cast<double>(WordOf(product));
+}
+
+std::wstring_view ProductRows::TextOf(int32_t product) const {
+  constexpr Word kLengthMask = (Word{1} << kLengthBits) - 1;
+  const Word word = WordOf(product);
+  return std::wstring_view(texts_).substr(word >> kLengthBits, word & kLengthMask);
+}
+
+ProductRows::Word ProductRows::WordOf(int32_t product) const {
+  if (!by_id_) return slots_.empty() ? 0 : slots_[SlotOf(product)].fact;
+
+  // An id below the lowest wraps round to far past the words.
+  const size_t place = static_cast<uint32_t>(product) - static_cast<uint32_t>(lowest_);
+  return place < words_.size() ? words_[place] : 0;
+}
+
+size_t ProductRows::SlotOf(int32_t product) const {
+  const size_t last = slots_.size() - 1;
+  size_t place = (static_cast<uint32_t>(product) * kGoldenRatio) >> hash_shift_;
+  while (slots_[place].taken && slots_[place].product != product) place = (place + 1) & last;
+  return place;
+}
+
+}  // namespace quorvanta
