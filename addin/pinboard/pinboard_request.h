@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,15 @@ struct PinboardRequest {
   PinboardStats& stats;
   AsyncCall call;
 };
+
+// A sum of the query's bytes, never 0. Many queries share one.
+uint32_t PinboardRequest_Hash(const PinboardRequest& request);
+
+// The query's texts joined with "|", each "|" and "\\" within them escaped. No two queries share
+// one. It takes its room from `memory`.
+std::pmr::string PinboardRequest_Key(
+    const PinboardRequest& request,
+    std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // The path and query of the GET.
 std::wstring PinboardRequest_BuildUrl(const PinboardRequest& request);
