@@ -1,13 +1,39 @@
 // The five worksheet functions. Excel calls them on its calculation threads with ANSI texts that
 // last only until they return.
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "addin/excel/async_call.h"
 #include "addin/pinboard/pinboard.h"
 #include "addin/selection/selection_functions.h"
 #include "foundation/system/exception_barrier.h"
-#include "foundation/text/ascii.h"
 
 namespace quorvanta {
+namespace {
+
+// An argument's text. A selection's text is some 70 bytes, which Wine's strlen reads one at a time,
+// so its end is looked for eight bytes at a time. Each word read is aligned, and so lies in the
+// page that holds at least one byte of the text: the bytes past its end that it reads can never
+// fault, and are not used.
+[[gnu::no_sanitize_address]] std::string_view ViewOfArgument(const char* text) {
+  if (!text) return {};
+  constexpr size_t kWord = sizeof(uint64_t);
+  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighs = 0x8080'8080'8080'8080;
+  const char* end = text;
+  for (; reinterpret_cast<uintptr_t>(end) % kWord != 0; ++end) {
+    if (*end == '\0') return {text, end};
+  }
+  for (uint64_t word;; end += kWord) {
+    std::memcpy(&word, end, kWord);
+    if (((word - kOnes) & ~word & kHighs) != 0) break;  // A zero byte is in the word.
+  }
+  while (*end != '\0') ++end;
+  return {text, end};
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -15,18 +41,19 @@ void FuncPinboard(const char* name, const char* p1, const char* p2, const char* 
                   const char* p5, const char* p6, const char* row, const char* column,
                   const char* server_override, const XLOPER12* handle) {
   const PinboardQuery query{
-      .name = ViewOf(name),
-      .parameters = {ViewOf(p1), ViewOf(p2), ViewOf(p3), ViewOf(p4), ViewOf(p5), ViewOf(p6)},
-      .row = ViewOf(row),
-      .column = ViewOf(column)};
-  RunGuarded([&] { AnswerPinboard(AsyncCall(*handle), query, ViewOf(server_override)); });
+      .name = ViewOfArgument(name),
+      .parameters = {ViewOfArgument(p1), ViewOfArgument(p2), ViewOfArgument(p3), ViewOfArgument(p4),
+                     ViewOfArgument(p5), ViewOfArgument(p6)},
+      .row = ViewOfArgument(row),
+      .column = ViewOfArgument(column)};
+  RunGuarded([&] { AnswerPinboard(AsyncCall(*handle), query, ViewOfArgument(server_override)); });
 }
 
 void FuncDataSelect(const char* select, const char* filter_1, const char* filter_2,
                     const char* server_override, const XLOPER12* handle) {
   RunGuarded([&] {
-    AnswerDataSelection(AsyncCall(*handle), ViewOf(select), ViewOf(filter_1), ViewOf(filter_2),
-                        ViewOf(server_override));
+    AnswerDataSelection(AsyncCall(*handle), ViewOfArgument(select), ViewOfArgument(filter_1),
+                        ViewOfArgument(filter_2), ViewOfArgument(server_override));
   });
 }
 
@@ -34,15 +61,16 @@ void FuncGetExtract(const char* selection, const char* field, const char* index,
                     const char* index_type, const char* /*presentation*/, const char* /*field_2*/,
                     const char* /*index_2*/, const char* /*index_type_2*/, const XLOPER12* handle) {
   RunGuarded([&] {
-    AnswerValue(AsyncCall(*handle), ViewOf(selection), ViewOf(field), ViewOf(index),
-                ViewOf(index_type));
+    AnswerValue(AsyncCall(*handle), ViewOfArgument(selection), ViewOfArgument(field),
+                ViewOfArgument(index), ViewOfArgument(index_type));
   });
 }
 
 void FuncGetBulkArray(const char* selection, const char* rows, const char* columns,
                       const XLOPER12* handle) {
   RunGuarded([&] {
-    AnswerBulkValue(AsyncCall(*handle), ViewOf(selection), ViewOf(rows), ViewOf(columns));
+    AnswerBulkValue(AsyncCall(*handle), ViewOfArgument(selection), ViewOfArgument(rows),
+                    ViewOfArgument(columns));
   });
 }
 
@@ -51,9 +79,9 @@ void FuncDataSelectionEdit(const char* command, const char* /*rows*/, const char
                            const char* selection_1, const char* selection_2,
                            const char* selection_3, const XLOPER12* handle) {
   RunGuarded([&] {
-    const std::string_view selections[] = {ViewOf(selection_1), ViewOf(selection_2),
-                                           ViewOf(selection_3)};
-    AnswerSelectionEdit(AsyncCall(*handle), ViewOf(command), selections);
+    const std::string_view selections[] = {ViewOfArgument(selection_1), ViewOfArgument(selection_2),
+                                           ViewOfArgument(selection_3)};
+    AnswerSelectionEdit(AsyncCall(*handle), ViewOfArgument(command), selections);
   });
 }
 
