@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,7 +66,7 @@ constexpr std::string_view TrimmedLeft(std::string_view text) {
 }
 
 constexpr std::string_view TrimmedRight(std::string_view text) {
-  return {text.begin(), std::ranges::find_if_not(text | std::views::reverse, IsWhiteSpace).base()};
+  return {text.begin(), std::find_if_not(text.rbegin(), text.rend(), IsWhiteSpace).base()};
 }
 
 constexpr std::string_view Trimmed(std::string_view text) {
