@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <limits>
 #include <map>
 #include <memory_resource>
 #include <ranges>
 #include <utility>
 #include <vector>
+#include "foundation/containers/spread.h"
 
 #include "foundation/sync/slim_lock.h"
 #include "foundation/sync/thread_stripe.h"
@@ -64,9 +64,7 @@ struct alignas(kCacheLine) Shard {
 struct HandleMap {
   // Excel's handles are addresses, whose low bits vary little.
   Shard& ShardOf(const AsyncHandle& handle) {
-    constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
-    const uint64_t mixed = reinterpret_cast<uintptr_t>(handle.Id()) * kGoldenRatio;
-    return shards[mixed >> (std::numeric_limits<uint64_t>::digits - kShardBits)];
+    return shards[PlaceAmong(reinterpret_cast<uintptr_t>(handle.Id()), kShardBits)];
   }
 
   std::array<Shard, kShardCount> shards;

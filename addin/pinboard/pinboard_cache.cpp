@@ -1,5 +1,6 @@
 #include "addin/pinboard/pinboard_cache.h"
 
+#include "foundation/containers/spread.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
@@ -27,9 +28,8 @@ uint64_t WordOf(std::string_view bytes) {
 // and the length of what is left, so that a name "a" and a first parameter "a" hash apart.
 uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
   constexpr size_t kWord = sizeof(uint64_t);
-  constexpr uint64_t kMultiplier = 0x9E37'79B9'7F4A'7C15;
   const auto mix = [&hash](uint64_t word) {
-    hash = (hash ^ word) * kMultiplier;
+    hash = (hash ^ word) * kGoldenRatio64;
     hash ^= hash >> 32;
   };
   for (; text.size() >= kWord; text.remove_prefix(kWord)) mix(WordOf(text.substr(0, kWord)));

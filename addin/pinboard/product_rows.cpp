@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "addin/excel/xloper.h"
+#include "foundation/containers/spread.h"
 
 namespace quorvanta {
 namespace {
-
-// Ids often come one after another, and multiplying spreads them over the whole table.
-constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
 
 // A table by id may have as many empty words for every product as a hashed one has slots.
 constexpr uint64_t kSlotsPerProduct = 2;
@@ -54,7 +52,7 @@ void ProductRows::Seal() {
     }
   } else {
     slots_.assign(std::bit_ceil(kSlotsPerProduct * added.size()), Row());
-    hash_shift_ = std::countl_zero(uint64_t{slots_.size() - 1});
+    hash_bits_ = std::bit_width(uint64_t{slots_.size() - 1});
     for (const Row& row : added) {
       Row& slot = slots_[SlotOf(row.product)];
       if (slot.taken) continue;
@@ -84,7 +82,8 @@ ProductRows::Word ProductRows::WordOf(int32_t product) const {
 
 size_t ProductRows::SlotOf(int32_t product) const {
   const size_t last = slots_.size() - 1;
-  size_t place = (static_cast<uint32_t>(product) * kGoldenRatio) >> hash_shift_;
+  // Ids often come one after another, and are spread over the whole table.
+  size_t place = PlaceAmong(static_cast<uint32_t>(product), hash_bits_);
   while (slots_[place].taken && slots_[place].product != product) place = (place + 1) & last;
   return place;
 }

@@ -52,7 +52,7 @@ class ProductRows {
   int32_t lowest_ = 0;       // Of the ids, by id: the product of the first word.
   std::vector<Word> words_;  // By id.
   std::vector<Row> slots_;   // Hashed, a power of two of them.
-  int hash_shift_ = 0;
+  int hash_bits_ = 0;        // Of the slots' places.
   size_t count_ = 0;
   std::wstring texts_;
 };

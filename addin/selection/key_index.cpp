@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "foundation/containers/spread.h"
 #include "foundation/text/ascii.h"
 
 namespace quorvanta {
@@ -27,9 +28,8 @@ bool Matches(const Cell& a, const Cell& b) {
 
 // Lets the high bits, in which whole numbers differ as doubles, decide the low ones too.
 uint64_t Mixed(uint64_t bits) {
-  constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
   constexpr int kHalf = 32;
-  bits = (bits ^ bits >> kHalf) * kGoldenRatio;
+  bits = (bits ^ bits >> kHalf) * kGoldenRatio64;
   return bits ^ bits >> kHalf;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/containers/spread.h"
 #include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
@@ -116,7 +117,7 @@ class GrowingMap {
     explicit Table(size_t slot_count)
         : slots_(std::make_unique<Slot[]>(slot_count)),
           last_(slot_count - 1),
-          shift_(std::countl_zero(uint64_t{last_})) {}
+          bits_(std::bit_width(uint64_t{last_})) {}
 
     size_t size() const { return last_ + 1; }
 
@@ -148,14 +149,11 @@ class GrowingMap {
 
    private:
     // Spreads hashes whose low bits vary little, such as those of addresses, over the slots.
-    size_t FirstSlotOf(size_t hash) const {
-      constexpr uint64_t kGoldenRatio = 0x9E37'79B9'7F4A'7C15;
-      return (hash * kGoldenRatio) >> shift_;
-    }
+    size_t FirstSlotOf(size_t hash) const { return PlaceAmong(hash, bits_); }
 
     const std::unique_ptr<Slot[]> slots_;
     const size_t last_;
-    const int shift_;
+    const int bits_;  // Of the slots' places.
   };
 
   // Under the lock.
