@@ -1,36 +1,21 @@
 // The five worksheet functions. Excel calls them on its calculation threads with ANSI texts that
 // last only until they return.
 
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "addin/excel/async_call.h"
 #include "addin/pinboard/pinboard.h"
 #include "addin/selection/selection_functions.h"
 #include "foundation/system/exception_barrier.h"
+#include "foundation/text/byte_scan.h"
 
 namespace quorvanta {
 namespace {
 
-// An argument's text. A selection's text is some 70 bytes, which Wine's strlen reads one at a time,
-// so its end is looked for eight bytes at a time. Each word read is aligned, and so lies in the
-// page that holds at least one byte of the text: the bytes past its end that it reads can never
-// fault, and are not used.
-[[gnu::no_sanitize_address]] std::string_view ViewOfArgument(const char* text) {
-  if (!text) return {};
-  constexpr size_t kWord = sizeof(uint64_t);
-  constexpr uint64_t kOnes = 0x0101'0101'0101'0101, kHighs = 0x8080'8080'8080'8080;
-  const char* end = text;
-  for (; reinterpret_cast<uintptr_t>(end) % kWord != 0; ++end) {
-    if (*end == '\0') return {text, end};
-  }
-  for (uint64_t word;; end += kWord) {
-    std::memcpy(&word, end, kWord);
-    if (((word - kOnes) & ~word & kHighs) != 0) break;  // A zero byte is in the word.
-  }
-  while (*end != '\0') ++end;
-  return {text, end};
+// An argument's text. A selection's text is some 70 bytes, whose end Wine's strlen would look
+// for a byte at a time.
+std::string_view ViewOfArgument(const char* text) {
+  return text ? TextBeforeZero(text) : std::string_view();
 }
 
 }  // namespace

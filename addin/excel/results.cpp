@@ -1,7 +1,8 @@
 #include "addin/excel/results.h"
 
 #include <algorithm>
-#include <type_traits>
+
+#include "foundation/text/byte_scan.h"
 
 namespace quorvanta {
 namespace {
@@ -9,15 +10,26 @@ namespace {
 // Room for the length unit and a terminator, and some to spare.
 constexpr size_t kTextOverheadBytes = 10;
 
-template <typename Char>
-void SetText(XLOPER12& value, std::basic_string_view<Char> text) {
-  text = text.substr(0, std::min(text.find(Char{}), kMaxExcelTextLength));
+// A text ends at its first zero, as Excel would read it.
+void SetText(XLOPER12& value, std::string_view text) {
+  text = text.substr(0, kMaxExcelTextLength);
+  wchar_t* counted = SharedEmptyString();
+  if (!text.empty() && text.front() != '\0') {
+    counted = XlOper_AllocStringBuffer(text.size() * sizeof(wchar_t) + kTextOverheadBytes);
+    const size_t length = WidenBeforeZero(text, counted + 1);
+    counted[0] = static_cast<wchar_t>(length);
+    counted[1 + length] = L'\0';
+  }
+  value = {{.str = counted}, xltypeStr | xlbitDLLFree};
+}
+
+void SetText(XLOPER12& value, std::wstring_view text) {
+  text = text.substr(0, std::min(text.find(L'\0'), kMaxExcelTextLength));
   wchar_t* counted = SharedEmptyString();
   if (!text.empty()) {
     counted = XlOper_AllocStringBuffer(text.size() * sizeof(wchar_t) + kTextOverheadBytes);
     counted[0] = static_cast<wchar_t>(text.size());
-    const auto widen = [](std::make_unsigned_t<Char> unit) -> wchar_t { return unit; };
-    *std::ranges::transform(text, counted + 1, widen).out = L'\0';
+    *std::ranges::copy(text, counted + 1).out = L'\0';
   }
   value = {{.str = counted}, xltypeStr | xlbitDLLFree};
 }

@@ -1,7 +1,7 @@
 #include "addin/pinboard/pinboard_cache.h"
 
-#include "foundation/containers/spread.h"
 #include "foundation/text/number_text.h"
+#include "foundation/text/text_hash.h"
 
 namespace quorvanta {
 namespace {
@@ -13,28 +13,6 @@ ResultBlock AnswerWithoutId(const PinboardRequest& request) {
     return nullptr;
   }
   return AnswersText(known) ? TextResult("") : NumberResult(0);
-}
-
-// Up to eight bytes, the first lowest.
-uint64_t WordOf(std::string_view bytes) {
-  uint64_t word = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    word |= uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
-  }
-  return word;
-}
-
-// Eight bytes at a time. The last word has room in its top byte for the text's place in the query
-// and the length of what is left, so that a name "a" and a first parameter "a" hash apart.
-uint64_t HashOfText(uint64_t hash, std::string_view text, size_t place) {
-  constexpr size_t kWord = sizeof(uint64_t);
-  const auto mix = [&hash](uint64_t word) {
-    hash = (hash ^ word) * kGoldenRatio64;
-    hash ^= hash >> 32;
-  };
-  for (; text.size() >= kWord; text.remove_prefix(kWord)) mix(WordOf(text.substr(0, kWord)));
-  mix(WordOf(text) | uint64_t{place << 3 | text.size()} << 56);
-  return hash;
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 
 #include "foundation/containers/spread.h"
 #include "foundation/sync/slim_lock.h"
+#include "foundation/text/ascii.h"
+#include "foundation/text/text_hash.h"
 
 namespace quorvanta {
 
 // Hashes the keys of a GrowingMap: texts, numbers, addresses and pairs of them.
 struct GrowingMapHash {
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  size_t operator()(std::string_view text) const { return HashOfText(0, text); }
 
   template <typename Scalar>
   requires std::is_arithmetic_v<Scalar> || std::is_pointer_v<Scalar> size_t
@@ -31,6 +33,18 @@ struct GrowingMapHash {
     return (*this)(pair.first) * 31 + (*this)(pair.second);
   }
 };
+
+// Whether a stored key is the one looked up. Texts are compared in place, where Wine's memcmp is a
+// call that reads a byte at a time.
+template <typename Key, typename KeyLike>
+bool IsSameKey(const Key& key, const KeyLike& looked_up) {
+  if constexpr (std::is_convertible_v<const Key&, std::string_view> &&
+                std::is_convertible_v<const KeyLike&, std::string_view>) {
+    return SameBytes(key, looked_up);
+  } else {
+    return key == looked_up;
+  }
+}
 
 // A map whose entries are made on first use and never removed, so a reference to one lasts as long
 // as the map. Any thread may call it; the entries look after their own locking. Many threads look
@@ -126,7 +140,7 @@ class GrowingMap {
       for (size_t at = FirstSlotOf(hash);; at = (at + 1) & last_) {
         Node* const node = slots_[at].node.load(std::memory_order_acquire);
         if (!node) return nullptr;
-        if (slots_[at].hash == hash && node->key == key) return node;
+        if (slots_[at].hash == hash && IsSameKey(node->key, key)) return node;
       }
     }
 

@@ -13,11 +13,15 @@ namespace quorvanta {
 //     static Immortal<Registry> registry;
 //     return *registry;
 //   }
+//
+// The constructor is never inlined, so that the function that holds the object costs its callers
+// a test of a flag, with none of the building in their way.
 template <typename T>
 class Immortal {
  public:
   template <typename... Args>
-  explicit Immortal(Args&&... args) : object_(new (storage_) T(std::forward<Args>(args)...)) {}
+  [[gnu::noinline, gnu::cold]] explicit Immortal(Args&&... args)
+      : object_(new (storage_) T(std::forward<Args>(args)...)) {}
   Immortal(const Immortal&) = delete;
   Immortal& operator=(const Immortal&) = delete;
 

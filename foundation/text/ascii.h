@@ -38,22 +38,25 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::ranges::equal(a, b, same);
 }
 
-// Whether the text ends with those bytes. It compares eight at a time in place, where the memcmp
-// of Wine's run-time library is a call that goes byte by byte up to an aligned address, and after
-// the last whole word.
-inline bool EndsWithBytes(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  const char* const tail = text.data() + text.size() - end.size();
+// Whether the two hold the same bytes. It compares eight at a time in place, where the memcmp of
+// Wine's run-time library is a call that goes byte by byte up to an aligned address, and after the
+// last whole word.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
   size_t at = 0;
-  for (uint64_t word = 0, other = 0; at + sizeof word <= end.size(); at += sizeof word) {
-    std::memcpy(&word, tail + at, sizeof word);
-    std::memcpy(&other, end.data() + at, sizeof other);
+  for (uint64_t word = 0, other = 0; at + sizeof word <= a.size(); at += sizeof word) {
+    std::memcpy(&word, a.data() + at, sizeof word);
+    std::memcpy(&other, b.data() + at, sizeof other);
     if (word != other) return false;
   }
-  for (; at < end.size(); ++at) {
-    if (tail[at] != end[at]) return false;
+  for (; at < a.size(); ++at) {
+    if (a[at] != b[at]) return false;
   }
   return true;
+}
+
+inline bool EndsWithBytes(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && SameBytes(text.substr(text.size() - end.size()), end);
 }
 
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view start) {

@@ -53,5 +53,22 @@ TEST(Ascii, TellsWhetherATextEndsWithBytes) {
   for (const auto& [text, end, ends] : cases) EXPECT_EQ(EndsWithBytes(text, end), ends) << text;
 }
 
+TEST(Ascii, ComparesBytesAWordAtATime) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view a, b;
+    bool same;
+  } cases[] = {
+      {"", "", true},
+      {"abc", "abcd", false},
+      {"12345678", "12345678", true},
+      {"12345679", "12345678", false},
+      {"12345678a", "12345678b", false},
+      {"a\0b"sv, "a\0b"sv, true},
+      {"a\0b"sv, "a\0c"sv, false},
+  };
+  for (const auto& [a, b, same] : cases) EXPECT_EQ(SameBytes(a, b), same) << a << " " << b;
+}
+
 }  // namespace
 }  // namespace quorvanta
