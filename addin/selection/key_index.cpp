@@ -1,5 +1,6 @@
 #include "addin/selection/key_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -58,9 +59,9 @@ std::optional<int32_t> WholeNumberOf(double number) {
 }  // namespace
 
 KeyIndex::KeyIndex(const Column& column)
-    : column_(column),
-      tags_are_keys_(column.Kind() == FieldKind::Integers),
-      slots_(SlotCountFor(column.RowCount()), Slot{.row = kFreeSlot, .tag = 0}) {
+    : column_(column), tags_are_keys_(column.Kind() == FieldKind::Integers) {
+  if (tags_are_keys_ && IndexByPlace()) return;
+  slots_.assign(SlotCountFor(column.RowCount()), Slot{.row = kFreeSlot, .tag = 0});
   bool keyless_row = false;
   for (uint32_t row = 0; row < column.RowCount(); ++row) {
     const Cell key = column.At(row);
@@ -76,10 +77,50 @@ KeyIndex::KeyIndex(const Column& column)
   }
 }
 
+bool KeyIndex::IndexByPlace() {
+  // A key index is made once a table has loaded, so reading the column twice costs little.
+  std::optional<int32_t> lowest, highest;
+  for (size_t row = 0; row < column_.RowCount(); ++row) {
+    if (const std::optional<Probe> probe = ProbeFor(column_.At(row))) {
+      const auto key = std::bit_cast<int32_t>(probe->tag);
+      lowest = std::min(lowest.value_or(key), key);
+      highest = std::max(highest.value_or(key), key);
+    }
+  }
+  if (!lowest) return false;
+  constexpr uint64_t kPlacesForEachRow = 2;
+  const uint64_t places = static_cast<uint64_t>(int64_t{*highest} - *lowest) + 1;
+  if (places > kPlacesForEachRow * column_.RowCount()) return false;
+
+  lowest_key_ = *lowest;
+  rows_by_place_.assign(places, kFreeSlot);
+  bool keyless_row = false;
+  for (uint32_t row = 0; row < column_.RowCount(); ++row) {
+    const std::optional<Probe> probe = ProbeFor(column_.At(row));
+    if (!probe) {
+      has_repeats_ = has_repeats_ || keyless_row;
+      keyless_row = true;
+    } else if (uint32_t& place =
+                   rows_by_place_[int64_t{std::bit_cast<int32_t>(probe->tag)} - lowest_key_];
+               place == kFreeSlot) {
+      place = row;
+    } else {
+      has_repeats_ = true;
+    }
+  }
+  return true;
+}
+
+uint32_t KeyIndex::RowAtPlaceOf(int32_t key) const {
+  const uint64_t place = static_cast<uint64_t>(int64_t{key} - lowest_key_);
+  return place < rows_by_place_.size() ? rows_by_place_[place] : kFreeSlot;
+}
+
 std::optional<size_t> KeyIndex::Find(const Cell& key) const {
   const std::optional<Probe> probe = ProbeFor(key);
   if (!probe) return std::nullopt;
-  const uint32_t row = slots_[SlotFor(key, *probe)].row;
+  const uint32_t row = rows_by_place_.empty() ? slots_[SlotFor(key, *probe)].row
+                                              : RowAtPlaceOf(std::bit_cast<int32_t>(probe->tag));
   return row == kFreeSlot ? std::nullopt : std::optional<size_t>(row);
 }
 

@@ -39,9 +39,17 @@ class KeyIndex {
   // The slot that holds the key's row, or the free one where it belongs.
   size_t SlotFor(const Cell& key, const Probe& probe) const;
 
+  // Integer keys that lie close together, as ids mostly do, are indexed by their place from the
+  // lowest: a quarter of the memory of a hash table's slots, and no probing. False for other keys,
+  // which are left to the hash table.
+  bool IndexByPlace();
+  uint32_t RowAtPlaceOf(int32_t key) const;
+
   const Column& column_;
   const bool tags_are_keys_;
   std::vector<Slot> slots_;  // A hash table with linear probing. Its size is a power of two.
+  int32_t lowest_key_ = 0;
+  std::vector<uint32_t> rows_by_place_;  // When not empty, in place of the slots.
   bool has_repeats_ = false;
 };
 

@@ -46,6 +46,29 @@ TEST(KeyIndex, FindsAnIntegerOnlyByItsWholeValue) {
              true);
 }
 
+// Keys that lie close together are found by their place from the lowest: keys beside the lowest and
+// the highest, and in a gap between them, are no match.
+TEST(KeyIndex, FindsIntegersThatLieCloseTogether) {
+  const Column column = ColumnOf(FieldKind::Integers, {5.0, -3.0, {}, 0.0, 5.0, 7.0, {}});
+  ExpectRows(column,
+             {{5.0, 0},
+              {-3.0, 1},
+              {-0.0, 3},
+              {7.0, 5},
+              {-4.0, kNoRow},
+              {8.0, kNoRow},
+              {6.0, kNoRow},
+              {4294967301.0, kNoRow},
+              {5.5, kNoRow},
+              {NAN, kNoRow},
+              {std::string_view("5"), kNoRow}},
+             true);
+  ExpectRows(ColumnOf(FieldKind::Integers, {-2147483648.0, -2147483647.0, {}}),
+             {{-2147483648.0, 0}, {-2147483647.0, 1}, {-2147483646.0, kNoRow}}, false);
+  ExpectRows(ColumnOf(FieldKind::Integers, {3.0, 3.0}), {{3.0, 0}}, true);
+  ExpectRows(ColumnOf(FieldKind::Integers, {{}, {}}), {{0.0, kNoRow}}, true);
+}
+
 TEST(KeyIndex, FindsATextInAnyCaseAndANumberOfAnyKind) {
   ExpectRows(ColumnOf(FieldKind::Texts, {std::string_view("Oak"), std::string_view(""),
                                          std::string_view("ash"), std::string_view("OAK")}),
