@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "addin/excel/xloper.h"
@@ -22,6 +23,7 @@ void ProductRows::Add(int32_t product, const CachedValue& fact) {
   Row& row = added_.emplace_back(Row{.product = product, .taken = true});
   if (const double* const number = std::get_if<double>(&fact)) {
     row.fact = std::bit_cast<Word>(*number);
+    all_texts_ = false;
   } else {
     const std::wstring_view text =
         std::wstring_view(std::get<std::wstring>(fact)).substr(0, kMaxExcelTextLength);
@@ -44,12 +46,13 @@ void ProductRows::Seal() {
     words_.assign(span, 0);
     std::vector<bool> seen(span);
     for (const Row& row : added) {
-      const size_t place = static_cast<uint32_t>(row.product) - static_cast<uint32_t>(lowest_);
+      const size_t place = PlaceById(row.product);
       if (seen[place]) continue;
       seen[place] = true;
       words_[place] = row.fact;
       ++count_;
     }
+    if (all_texts_) MakeTextCells();
   } else {
     slots_.assign(std::bit_ceil(kSlotsPerProduct * added.size()), Row());
     hash_bits_ = std::bit_width(uint64_t{slots_.size() - 1});
@@ -66,17 +69,36 @@ double ProductRows::NumberOf(int32_t product) const {
   return std::bit_cast<double>(WordOf(product));
 }
 
-std::wstring_view ProductRows::TextOf(int32_t product) const {
+void ProductRows::MakeTextCells() {
+  const std::vector<Word> words = std::exchange(words_, {});
+  std::wstring longer_texts;
+  cells_.resize(words.size());
+  for (size_t place = 0; place < words.size(); ++place) {
+    const std::wstring_view text = TextAt(words[place]);
+    TextCell& cell = cells_[place];
+    if (text.size() <= kInlineBytes &&
+        std::ranges::all_of(text, [](wchar_t c) { return c < 256; })) {
+      cell.length = static_cast<uint8_t>(text.size());
+      std::ranges::transform(text, cell.bytes, [](wchar_t c) { return static_cast<char>(c); });
+    } else {
+      const Word word = Word{longer_texts.size()} << kLengthBits | text.size();
+      longer_texts += text;
+      cell.length = TextCell::kElsewhere;
+      std::memcpy(cell.bytes, &word, sizeof word);
+    }
+  }
+  texts_ = std::move(longer_texts);
+  texts_.shrink_to_fit();
+}
+
+std::wstring_view ProductRows::TextAt(Word word) const {
   constexpr Word kLengthMask = (Word{1} << kLengthBits) - 1;
-  const Word word = WordOf(product);
   return std::wstring_view(texts_).substr(word >> kLengthBits, word & kLengthMask);
 }
 
 ProductRows::Word ProductRows::WordOf(int32_t product) const {
   if (!by_id_) return slots_.empty() ? 0 : slots_[SlotOf(product)].fact;
-
-  // An id below the lowest wraps round to far past the words.
-  const size_t place = static_cast<uint32_t>(product) - static_cast<uint32_t>(lowest_);
+  const size_t place = PlaceById(product);
   return place < words_.size() ? words_[place] : 0;
 }
 

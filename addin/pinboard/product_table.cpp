@@ -22,7 +22,9 @@ void ProductTable::WaitWhileLoading(Milliseconds limit) {
 }
 
 ResultBlock ProductTable::Answer(int32_t product) const {
-  if (fact_ == ProductFact::Description) return TextResult(rows_.TextOf(product));
+  if (fact_ == ProductFact::Description) {
+    return rows_.ReadText(product, [](auto text) { return TextResult(text); });
+  }
   return NumberResult(rows_.NumberOf(product));
 }
 

@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <set>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "addin/excel/xloper.h"
@@ -15,6 +17,17 @@ constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
 constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
 
 std::wstring TextOfProduct(int32_t product) { return L"product " + std::to_wstring(product); }
+
+// The text as UTF-16, whether the table gives its bytes or its units.
+std::wstring TextIn(const ProductRows& rows, int32_t product) {
+  return rows.ReadText(product, [](auto text) {
+    std::wstring wide;
+    for (const auto unit : text) {
+      wide += static_cast<wchar_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
+    }
+    return wide;
+  });
+}
 
 // Ids as servers send them: in a run with gaps, which are placed by id, and scattered, which are
 // hashed. A product that comes again keeps its first fact, even an empty one.
@@ -41,10 +54,10 @@ TEST(ProductRows, FindTheFirstFactOfEveryProductAndNoOthers) {
     ASSERT_EQ(texts.size(), ids.size());
     const std::set<int32_t> known(ids.begin(), ids.end());
     for (const int32_t id : ids) {
-      ASSERT_EQ(texts.TextOf(id), id == ids[2] ? L"" : TextOfProduct(id));
+      ASSERT_EQ(TextIn(texts, id), id == ids[2] ? L"" : TextOfProduct(id));
       ASSERT_EQ(numbers.NumberOf(id), id / 4.0);
       for (const int32_t neighbour : {id - 1, id + 1}) {
-        ASSERT_TRUE(known.contains(neighbour) || texts.TextOf(neighbour).empty()) << neighbour;
+        ASSERT_TRUE(known.contains(neighbour) || TextIn(texts, neighbour).empty()) << neighbour;
       }
     }
     for (const int32_t beyond : {kLowest, kHighest, 0}) {
@@ -59,11 +72,33 @@ TEST(ProductRows, AnEmptyTableAnswersNothingAndALongTextIsCutToWhatACellHolds) {
   rows.Add(6, L"after");
   rows.Seal();
   none.Seal();
-  EXPECT_EQ(rows.TextOf(5), std::wstring(kMaxExcelTextLength, L'x'));
-  EXPECT_EQ(rows.TextOf(6), L"after");
-  EXPECT_EQ(rows.TextOf(4), L"");
-  EXPECT_EQ(none.TextOf(5), L"");
+  EXPECT_EQ(TextIn(rows, 5), std::wstring(kMaxExcelTextLength, L'x'));
+  EXPECT_EQ(TextIn(rows, 6), L"after");
+  EXPECT_EQ(TextIn(rows, 4), L"");
+  EXPECT_EQ(TextIn(none, 5), L"");
   EXPECT_EQ(ProductRows().NumberOf(0), 0);
+}
+
+// Texts short enough for a cell of their own, and those that lie elsewhere: longer, or with a
+// character beyond a byte.
+TEST(ProductRows, KeepsEveryCharacterOfTextsInCellsAndElsewhere) {
+  const std::wstring texts[] = {L"Caf\u00e9 cr\u00e8me",
+                                std::wstring(31, L'\u00ff'),
+                                std::wstring(32, L'y'),
+                                L"\u20ac 5",
+                                L"",
+                                L"z"};
+  ProductRows rows, mixed;
+  for (int32_t id = 1; const std::wstring& text : texts) rows.Add(id++, text);
+  mixed.Add(1, texts[0]);
+  mixed.Add(2, 2.5);
+  rows.Seal();
+  mixed.Seal();
+  for (int32_t id = 1; const std::wstring& text : texts) EXPECT_EQ(TextIn(rows, id++), text);
+  EXPECT_EQ(TextIn(rows, 0), L"");
+  EXPECT_EQ(TextIn(rows, 7), L"");
+  EXPECT_EQ(TextIn(mixed, 1), texts[0]);
+  EXPECT_EQ(mixed.NumberOf(2), 2.5);
 }
 
 }  // namespace
