@@ -108,19 +108,27 @@ bool KeyIndex::IndexByPlace() {
       has_repeats_ = true;
     }
   }
+
+  places_ = rows_by_place_.size();
+  first_row_ = rows_by_place_.front();
+  const auto follows = [this, place = uint64_t{0}](uint32_t row) mutable {
+    return row == first_row_ + place++;
+  };
+  if (std::ranges::all_of(rows_by_place_, follows)) rows_by_place_ = {};
   return true;
 }
 
 uint32_t KeyIndex::RowAtPlaceOf(int32_t key) const {
   const uint64_t place = static_cast<uint64_t>(int64_t{key} - lowest_key_);
-  return place < rows_by_place_.size() ? rows_by_place_[place] : kFreeSlot;
+  if (place >= places_) return kFreeSlot;
+  return rows_by_place_.empty() ? first_row_ + static_cast<uint32_t>(place) : rows_by_place_[place];
 }
 
 std::optional<size_t> KeyIndex::Find(const Cell& key) const {
   const std::optional<Probe> probe = ProbeFor(key);
   if (!probe) return std::nullopt;
-  const uint32_t row = rows_by_place_.empty() ? slots_[SlotFor(key, *probe)].row
-                                              : RowAtPlaceOf(std::bit_cast<int32_t>(probe->tag));
+  const uint32_t row = places_ == 0 ? slots_[SlotFor(key, *probe)].row
+                                    : RowAtPlaceOf(std::bit_cast<int32_t>(probe->tag));
   return row == kFreeSlot ? std::nullopt : std::optional<size_t>(row);
 }
 

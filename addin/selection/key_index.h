@@ -42,6 +42,8 @@ class KeyIndex {
   // Integer keys that lie close together, as ids mostly do, are indexed by their place from the
   // lowest: a quarter of the memory of a hash table's slots, and no probing. False for other keys,
   // which are left to the hash table.
+  // When the keys run one by one with the rows, as a table in the order of its ids does, a key's
+  // place tells its row, and the list of rows is let go.
   bool IndexByPlace();
   uint32_t RowAtPlaceOf(int32_t key) const;
 
@@ -50,6 +52,8 @@ class KeyIndex {
   std::vector<Slot> slots_;  // A hash table with linear probing. Its size is a power of two.
   int32_t lowest_key_ = 0;
   std::vector<uint32_t> rows_by_place_;  // When not empty, in place of the slots.
+  size_t places_ = 0;                    // By place, with or without the list of rows.
+  uint32_t first_row_ = 0;               // The row of the lowest key, when the rows follow it.
   bool has_repeats_ = false;
 };
 

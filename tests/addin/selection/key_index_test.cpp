@@ -66,6 +66,10 @@ TEST(KeyIndex, FindsIntegersThatLieCloseTogether) {
   ExpectRows(ColumnOf(FieldKind::Integers, {-2147483648.0, -2147483647.0, {}}),
              {{-2147483648.0, 0}, {-2147483647.0, 1}, {-2147483646.0, kNoRow}}, false);
   ExpectRows(ColumnOf(FieldKind::Integers, {3.0, 3.0}), {{3.0, 0}}, true);
+  ExpectRows(ColumnOf(FieldKind::Integers, {{}, 10.0, 11.0, 12.0, 10.0}),
+             {{9.0, kNoRow}, {10.0, 1}, {11.0, 2}, {12.0, 3}, {13.0, kNoRow}}, true);
+  ExpectRows(ColumnOf(FieldKind::Integers, {10.0, 12.0, 11.0}),
+             {{10.0, 0}, {11.0, 2}, {12.0, 1}, {13.0, kNoRow}}, false);
   ExpectRows(ColumnOf(FieldKind::Integers, {{}, {}}), {{0.0, kNoRow}}, true);
 }
 
