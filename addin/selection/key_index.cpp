@@ -62,15 +62,24 @@ KeyIndex::KeyIndex(const Column& column)
     : column_(column), tags_are_keys_(column.Kind() == FieldKind::Integers) {
   if (tags_are_keys_ && IndexByPlace()) return;
   slots_.assign(SlotCountFor(column.RowCount()), Slot{.row = kFreeSlot, .tag = 0});
+  FileRows([this](const Cell& key, const Probe& probe) -> uint32_t& {
+    Slot& slot = slots_[SlotFor(key, probe)];
+    if (slot.row == kFreeSlot) slot.tag = probe.tag;
+    return slot.row;
+  });
+}
+
+template <typename PlaceOf>
+void KeyIndex::FileRows(PlaceOf place_of) {
   bool keyless_row = false;
-  for (uint32_t row = 0; row < column.RowCount(); ++row) {
-    const Cell key = column.At(row);
+  for (uint32_t row = 0; row < column_.RowCount(); ++row) {
+    const Cell key = column_.At(row);
     const std::optional<Probe> probe = ProbeFor(key);
     if (!probe) {
       has_repeats_ = has_repeats_ || keyless_row;
       keyless_row = true;
-    } else if (Slot& slot = slots_[SlotFor(key, *probe)]; slot.row == kFreeSlot) {
-      slot = {.row = row, .tag = probe->tag};
+    } else if (uint32_t& filed = place_of(key, *probe); filed == kFreeSlot) {
+      filed = row;
     } else {
       has_repeats_ = true;
     }
@@ -94,20 +103,9 @@ bool KeyIndex::IndexByPlace() {
 
   lowest_key_ = *lowest;
   rows_by_place_.assign(places, kFreeSlot);
-  bool keyless_row = false;
-  for (uint32_t row = 0; row < column_.RowCount(); ++row) {
-    const std::optional<Probe> probe = ProbeFor(column_.At(row));
-    if (!probe) {
-      has_repeats_ = has_repeats_ || keyless_row;
-      keyless_row = true;
-    } else if (uint32_t& place =
-                   rows_by_place_[int64_t{std::bit_cast<int32_t>(probe->tag)} - lowest_key_];
-               place == kFreeSlot) {
-      place = row;
-    } else {
-      has_repeats_ = true;
-    }
-  }
+  FileRows([this](const Cell&, const Probe& probe) -> uint32_t& {
+    return rows_by_place_[int64_t{std::bit_cast<int32_t>(probe.tag)} - lowest_key_];
+  });
 
   places_ = rows_by_place_.size();
   first_row_ = rows_by_place_.front();

@@ -39,6 +39,11 @@ class KeyIndex {
   // The slot that holds the key's row, or the free one where it belongs.
   size_t SlotFor(const Cell& key, const Probe& probe) const;
 
+  // Files each row under its key, at the place that `place_of(key, probe)` gives, which holds
+  // no row until one is filed there: a key's first row is the one found. Notes repeats.
+  template <typename PlaceOf>
+  void FileRows(PlaceOf place_of);
+
   // Integer keys that lie close together, as ids mostly do, are indexed by their place from the
   // lowest: a quarter of the memory of a hash table's slots, and no probing. False for other keys,
   // which are left to the hash table.
