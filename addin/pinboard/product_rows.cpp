@@ -17,6 +17,13 @@ constexpr uint64_t kSlotsPerProduct = 2;
 constexpr int kLengthBits = 16;
 static_assert(kMaxExcelTextLength < uint64_t{1} << kLengthBits);
 
+// The word of a text that starts so far into the texts.
+uint64_t WordOfText(size_t start, std::wstring_view text) {
+  return uint64_t{start} << kLengthBits | text.size();
+}
+
+bool FitsInAByte(wchar_t unit) { return unit <= 0xFF; }
+
 }  // namespace
 
 void ProductRows::Add(int32_t product, const CachedValue& fact) {
@@ -27,7 +34,7 @@ void ProductRows::Add(int32_t product, const CachedValue& fact) {
   } else {
     const std::wstring_view text =
         std::wstring_view(std::get<std::wstring>(fact)).substr(0, kMaxExcelTextLength);
-    row.fact = Word{texts_.size()} << kLengthBits | text.size();
+    row.fact = WordOfText(texts_.size(), text);
     texts_ += text;
   }
 }
@@ -76,12 +83,11 @@ void ProductRows::MakeTextCells() {
   for (size_t place = 0; place < words.size(); ++place) {
     const std::wstring_view text = TextAt(words[place]);
     TextCell& cell = cells_[place];
-    if (text.size() <= kInlineBytes &&
-        std::ranges::all_of(text, [](wchar_t c) { return c < 256; })) {
+    if (text.size() <= kInlineBytes && std::ranges::all_of(text, FitsInAByte)) {
       cell.length = static_cast<uint8_t>(text.size());
       std::ranges::transform(text, cell.bytes, [](wchar_t c) { return static_cast<char>(c); });
     } else {
-      const Word word = Word{longer_texts.size()} << kLengthBits | text.size();
+      const Word word = WordOfText(longer_texts.size(), text);
       longer_texts += text;
       cell.length = TextCell::kElsewhere;
       std::memcpy(cell.bytes, &word, sizeof word);

@@ -35,39 +35,33 @@ TEST(Ascii, ComparesLettersInEitherCaseAndOtherBytesAsTheyAre) {
   for (const auto& [a, b, equal] : cases) EXPECT_EQ(EqualsNoCase(a, b), equal) << a;
 }
 
-TEST(Ascii, TellsWhetherATextEndsWithBytes) {
-  const std::string_view key = "|id=000000000ABCDEF0,101.0,123456";
-  const struct {
-    std::string_view text, end;
-    bool ends;
-  } cases[] = {
-      {"", "", true},
-      {"x", "", true},
-      {"", "x", false},
-      {"ab", "b", true},
-      {"ab", "abc", false},
-      {"All Products |id=000000000ABCDEF0,101.0,123456", key, true},
-      {"All Products |id=000000000ABCDEF0,101.0,123457", key, false},
-      {"All Products |id=100000000ABCDEF0,101.0,123456", key, false},
-  };
-  for (const auto& [text, end, ends] : cases) EXPECT_EQ(EndsWithBytes(text, end), ends) << text;
-}
-
+// Whether a text holds the same bytes as another, and whether it ends with them: in whole words, in
+// the bytes after the last word, and with zero bytes inside.
 TEST(Ascii, ComparesBytesAWordAtATime) {
   using namespace std::string_view_literals;
+  const std::string_view key = "|id=000000000ABCDEF0,101.0,123456";
   const struct {
-    std::string_view a, b;
-    bool same;
+    std::string_view text, other;
+    bool same, ends;
   } cases[] = {
-      {"", "", true},
-      {"abc", "abcd", false},
-      {"12345678", "12345678", true},
-      {"12345679", "12345678", false},
-      {"12345678a", "12345678b", false},
-      {"a\0b"sv, "a\0b"sv, true},
-      {"a\0b"sv, "a\0c"sv, false},
+      {"", "", true, true},
+      {"x", "", false, true},
+      {"", "x", false, false},
+      {"ab", "b", false, true},
+      {"ab", "abc", false, false},
+      {"12345678", "12345678", true, true},
+      {"12345679", "12345678", false, false},
+      {"12345678a", "12345678b", false, false},
+      {"a\0b"sv, "a\0b"sv, true, true},
+      {"a\0b"sv, "a\0c"sv, false, false},
+      {"All Products |id=000000000ABCDEF0,101.0,123456", key, false, true},
+      {"All Products |id=000000000ABCDEF0,101.0,123457", key, false, false},
+      {"All Products |id=100000000ABCDEF0,101.0,123456", key, false, false},
   };
-  for (const auto& [a, b, same] : cases) EXPECT_EQ(SameBytes(a, b), same) << a << " " << b;
+  for (const auto& [text, other, same, ends] : cases) {
+    EXPECT_EQ(SameBytes(text, other), same) << text << " " << other;
+    EXPECT_EQ(EndsWithBytes(text, other), ends) << text << " " << other;
+  }
 }
 
 }  // namespace
