@@ -39,4 +39,11 @@ void PrintRow(const char* title, const Figures& figures, const Unit& unit, doubl
   std::fflush(stdout);
 }
 
+void PrintReference(const char* title, const Figures& figures, const Unit& unit) {
+  std::printf("%-*s %6.0f %s %6.0f %s %6.2f %8s\n", kTitleWidth, title, figures.work / unit.size,
+              unit.name, figures.against / unit.size, unit.name, figures.work / figures.against,
+              "-");
+  std::fflush(stdout);
+}
+
 }  // namespace quorvanta::bench

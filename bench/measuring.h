@@ -43,4 +43,7 @@ inline constexpr Unit kMegabytes{"MB", 1e6};
 void PrintHeading();
 void PrintRow(const char* title, const Figures& figures, const Unit& unit, double highest_ratio);
 
+// A row that has no target, but tells what another row can hope for.
+void PrintReference(const char* title, const Figures& figures, const Unit& unit);
+
 }  // namespace quorvanta::bench

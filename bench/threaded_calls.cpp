@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -81,8 +84,7 @@ void AskAll(const Side& side, const Questions& questions, LeanLane& lane) {
 
 // Seconds a call, of all the threads together. They start at once, each on its own share, and the
 // round ends when the last has its last answer: how long threads take to end is not the add-in's.
-double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
-  const int threads = static_cast<int>(shares.size());
+double TimeOnThreads(int threads, int calls, const std::function<void(int thread)>& share_of) {
   std::atomic<int> ready = 0;
   std::atomic<bool> go = false;
   std::optional<Stopwatch> watch;
@@ -94,7 +96,7 @@ double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
       ++ready;
       while (!go) std::this_thread::yield();
       try {
-        AskAll(side, shares[i], LeanLane::At(i));
+        share_of(i);
       } catch (...) {
         failures[i] = std::current_exception();
       }
@@ -109,8 +111,43 @@ double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  return std::ranges::max(finished) / (shares.size() * shares.front().size());
+  return std::ranges::max(finished) / calls;
 }
+
+double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
+  const int threads = static_cast<int>(shares.size());
+  return TimeOnThreads(threads, threads * static_cast<int>(shares.front().size()),
+                       [&](int thread) { AskAll(side, shares[thread], LeanLane::At(thread)); });
+}
+
+// For comparison with the rows of a million: a table the size of the auto-cache's texts, read at
+// random and nothing else done. Each line names the next in an order drawn once, so that each read
+// waits for the one before, as a look-up waits to learn where its answer lies.
+class RandomReads {
+ public:
+  explicit RandomReads(size_t bytes) : next_(bytes / sizeof(uint64_t)) {
+    std::vector<uint32_t> order(bytes / kLine);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::shuffle(order, std::mt19937());
+    for (size_t i = 0; i < order.size(); ++i) {
+      next_[order[i] * kStep] = order[(i + 1) % order.size()] * kStep;
+    }
+  }
+
+  double Time(int threads) const {
+    return TimeOnThreads(threads, kCallsPerRound, [&](int thread) {
+      uint64_t place = static_cast<uint64_t>(thread) * kStep;
+      for (int i = 0; i < kCallsPerRound / threads; ++i) place = next_[place];
+      if (place == next_.size()) throw std::logic_error("a read went beyond the table");
+    });
+  }
+
+ private:
+  static constexpr size_t kLine = 64;
+  static constexpr size_t kStep = kLine / sizeof(uint64_t);
+
+  std::vector<uint64_t> next_;
+};
 
 // Each side draws its own questions, so that neither finds the other's in the processor's cache.
 class Row {
@@ -123,6 +160,12 @@ class Row {
     };
     return bench::Compare(
         Rounds(), [&] { return round(work); }, [&] { return round(floor); });
+  }
+
+  Figures Compare(int threads, const RandomReads& reads, const Side& floor) {
+    return bench::Compare(
+        Rounds(), [&] { return reads.Time(threads); },
+        [&] { return TimeOnThreads(floor, Draw(threads, highest_, answer_to_, random_)); });
   }
 
  private:
@@ -211,13 +254,23 @@ void BenchThreads() {
        {AskPinboard<kAutoCachedPinboard>, &many, &Question::answer},
        {kManyRows, DescriptionOf}},
   };
+  const auto title_of = [](const char* work, int threads) {
+    return work + std::string(", ") + std::to_string(threads) +
+           (threads == 1 ? " thread" : " threads") + " / the floor";
+  };
+  constexpr char kReads[] = "For comparison: a read at random in 32 MB";
+  std::optional<RandomReads> reads;
+  Row reads_row(kManyRows, Itself);
   for (const int threads : ThreadCounts()) {
     for (Case& each : cases) {
       if (!IsChosen(each.title)) continue;
-      const std::string title = each.title + std::string(", ") + std::to_string(threads) +
-                                (threads == 1 ? " thread" : " threads") + " / the floor";
-      PrintRow(title.c_str(), each.row.Compare(threads, each.work, floor), kNanoseconds, kTarget);
+      PrintRow(title_of(each.title, threads).c_str(), each.row.Compare(threads, each.work, floor),
+               kNanoseconds, kTarget);
     }
+    if (!IsChosen(kReads)) continue;
+    if (!reads) reads.emplace(32 << 20);
+    PrintReference(title_of(kReads, threads).c_str(), reads_row.Compare(threads, *reads, floor),
+                   kNanoseconds);
   }
 }
 
