@@ -65,6 +65,8 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   // Answers, which are null while their data has yet to come: selection_query_answers.cpp.
   ResultBlock MetaValue(std::string_view name, std::string_view index) const;
   ResultBlock ValueIfReady(const SelectionField& field, std::optional<size_t> row) const;
+  ResultBlock ValueAtIndexIfReady(const SelectionField& field, const SelectionField* key_field,
+                                  std::string_view index) const;
   ResultBlock BlockIfReady(int32_t wanted_rows, std::span<const BulkColumn> columns) const;
 
   // The worker: selection_query_worker.cpp.

@@ -50,9 +50,13 @@ void SelectionQuery::GetValue(std::string_view field_name, std::string_view inde
     call.Answer(NullResult());
     return;
   }
-  const std::optional<size_t> row = RowNamedBy(key_field, index);
+  // A row number is known at once; a key only once the load has ended.
+  const std::optional<size_t> row = key_field ? std::nullopt : RowOfNumber(index);
   const SelectionField* const field = key_field || row ? AddField(field_name) : nullptr;
-  if (ResultBlock value = field ? ValueIfReady(*field, row) : NullResult()) {
+  ResultBlock value = !field      ? NullResult()
+                      : key_field ? ValueAtIndexIfReady(*field, key_field, index)
+                                  : ValueIfReady(*field, row);
+  if (value) {
     call.Answer(std::move(value));
     return;
   }
@@ -124,6 +128,15 @@ ResultBlock SelectionQuery::ValueIfReady(const SelectionField& field,
   ResultBlock value = NullResult();
   GetCellValue(*value, field.Values(), *row);
   return value;
+}
+
+// The phase is read before the key is looked up. Until the load has ended a key names no row, and
+// the load may end in between: a key looked up too soon would answer #NULL! for a row that is there.
+ResultBlock SelectionQuery::ValueAtIndexIfReady(const SelectionField& field,
+                                                const SelectionField* key_field,
+                                                std::string_view index) const {
+  if (phase_ == Phase::Loading) return nullptr;
+  return ValueIfReady(field, RowNamedBy(key_field, index));
 }
 
 ResultBlock SelectionQuery::BlockIfReady(int32_t wanted_rows,

@@ -50,7 +50,7 @@ bool SelectionQuery::Serve(SelectionRequest& request) const {
 
 bool SelectionQuery::AnswerExtract(SelectionRequest& request) const {
   return AnswerIfReady(request,
-                       ValueIfReady(*request.field, RowNamedBy(request.key_field, request.index)));
+                       ValueAtIndexIfReady(*request.field, request.key_field, request.index));
 }
 
 bool SelectionQuery::AnswerBulk(SelectionRequest& request) const {
