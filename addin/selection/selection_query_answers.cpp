@@ -130,8 +130,8 @@ ResultBlock SelectionQuery::ValueIfReady(const SelectionField& field,
   return value;
 }
 
-// The phase is read before the key is looked up. Until the load has ended a key names no row, and
-// the load may end in between: a key looked up too soon would answer #NULL! for a row that is there.
+// The phase is read before the key is looked up. Until the load has ended a key finds no row, and
+// if the load ended in between, a key looked up too soon would answer #NULL! for a row it has.
 ResultBlock SelectionQuery::ValueAtIndexIfReady(const SelectionField& field,
                                                 const SelectionField* key_field,
                                                 std::string_view index) const {
