@@ -155,11 +155,12 @@ TEST_F(SelectionTrouble, CallsThatWaitForAReplacedSelectionAreStillAnswered) {
   EXPECT_EQ(AnswersTo(calls), right_answers);
 }
 
-// Calls keep coming until the loads have ended, so some are queued just as one does.
+// Calls keep coming until the loads have ended, so some are queued just as one does. A call that
+// comes in that very moment is rare, so many loads end.
 TEST_F(SelectionTrouble, NoCallIsLostAsLoadsEnd) {
   Excel();
   RunOnThreads(4, [&](int thread) {
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 24; ++round) {
       const Formula cell = Selection({"products", std::to_string(round)}, {thread + 1});
       const std::string products = Excel().Begin(cell)->Wait().AsArgument();
       std::vector<std::shared_ptr<PendingCall>> calls;
