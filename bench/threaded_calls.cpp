@@ -125,8 +125,10 @@ double TimeOnThreads(const Side& side, const std::vector<Questions>& shares) {
 // waits for the one before, as a look-up waits to learn where its answer lies.
 class RandomReads {
  public:
-  explicit RandomReads(size_t bytes) : next_(bytes / sizeof(uint64_t)) {
-    std::vector<uint32_t> order(bytes / kLine);
+  static constexpr size_t kTableBytes = size_t{32} << 20;
+
+  RandomReads() : next_(kTableBytes / sizeof(uint64_t)) {
+    std::vector<uint32_t> order(kTableBytes / kLine);
     std::iota(order.begin(), order.end(), 0);
     std::ranges::shuffle(order, std::mt19937());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -138,7 +140,8 @@ class RandomReads {
     return TimeOnThreads(threads, kCallsPerRound, [&](int thread) {
       uint64_t place = static_cast<uint64_t>(thread) * kStep;
       for (int i = 0; i < kCallsPerRound / threads; ++i) place = next_[place];
-      if (place == next_.size()) throw std::logic_error("a read went beyond the table");
+      // The last place is looked at, or the compiler could leave out the reads that led to it.
+      if (place >= next_.size()) throw std::logic_error("a read went beyond the table");
     });
   }
 
@@ -258,7 +261,7 @@ void BenchThreads() {
     return work + std::string(", ") + std::to_string(threads) +
            (threads == 1 ? " thread" : " threads") + " / the floor";
   };
-  constexpr char kReads[] = "For comparison: a read at random in 32 MB";
+  constexpr char kReads[] = "For comparison: a read at random in 32 MiB";
   std::optional<RandomReads> reads;
   Row reads_row(kManyRows, Itself);
   for (const int threads : ThreadCounts()) {
@@ -268,7 +271,7 @@ void BenchThreads() {
                kNanoseconds, kTarget);
     }
     if (!IsChosen(kReads)) continue;
-    if (!reads) reads.emplace(32 << 20);
+    if (!reads) reads.emplace();
     PrintReference(title_of(kReads, threads).c_str(), reads_row.Compare(threads, *reads, floor),
                    kNanoseconds);
   }
