@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <ranges>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ using RowRange = std::ranges::subrange<RowList::const_iterator>;
 // NaN equals nothing, itself included, and has no place in an order.
 bool IsMatchable(const Cell& cell) {
   return !std::holds_alternative<std::monostate>(cell) && cell == cell;
+}
+
+// An order of all cells, in which NaN equals NaN.
+std::weak_ordering SortOrder(const Cell& a, const Cell& b) {
+  if (a.index() != b.index()) return a.index() <=> b.index();
+  if (const double* number = std::get_if<double>(&a)) {
+    return std::weak_order(*number, std::get<double>(b));
+  }
+  if (const std::string_view* text = std::get_if<std::string_view>(&a)) {
+    return *text <=> std::get<std::string_view>(b);
+  }
+  return std::weak_ordering::equivalent;
 }
 
 // The rows of one query as far as some of their fields go.
@@ -41,6 +54,39 @@ class Rows {
       if (order != 0) return order;
     }
     return std::partial_ordering::equivalent;
+  }
+
+  // How many leading fields hold values in both rows that can be matched and are equal.
+  size_t CountEqualLeadingFields(uint32_t row, uint32_t other_row) const {
+    size_t equal = 0;
+    while (equal < fields_.size() && IsMatchable(fields_[equal]->At(row)) &&
+           fields_[equal]->At(row) == fields_[equal]->At(other_row)) {
+      ++equal;
+    }
+    return equal;
+  }
+
+  // All rows, ordered by their fields, with the rows whose fields cannot be matched among them.
+  RowList InSortOrder() const {
+    RowList rows(Count());
+    std::iota(rows.begin(), rows.end(), 0u);
+    const auto before = [this](uint32_t a, uint32_t b) {
+      for (const Column* field : fields_) {
+        const std::weak_ordering order = SortOrder(field->At(a), field->At(b));
+        if (order != 0) return order < 0;
+      }
+      return false;
+    };
+    if (!std::ranges::is_sorted(rows, before)) std::ranges::sort(rows, before);
+    return rows;
+  }
+
+  // Whether every row is complete and no two share their fields.
+  bool TellEveryRowApart() const {
+    const RowList ordered = InOrder();
+    if (ordered.size() != Count()) return false;
+    const auto alike = [this](uint32_t a, uint32_t b) { return Compare(a, *this, b) == 0; };
+    return std::ranges::adjacent_find(ordered, alike) == ordered.end();
   }
 
   // Its complete rows, ordered by their fields.
@@ -78,7 +124,9 @@ class Rows {
 };
 
 bool HoldOneValue(const Column& values, RowRange rows) {
-  const auto differs = [&](uint32_t row) { return values.At(row) != values.At(rows.front()); };
+  const auto differs = [&](uint32_t row) {
+    return SortOrder(values.At(row), values.At(rows.front())) != 0;
+  };
   return std::ranges::none_of(rows, differs);
 }
 
@@ -108,6 +156,18 @@ bool HoldsValuesInStrictOrder(const Column& column) {
   return true;
 }
 
+// Rows that share the values of some leading fields lie next to each other in their sort order, so
+// the neighbours there share the most.
+size_t CountFieldsThatTellRowsApart(RowFields fields) {
+  const Rows rows(fields);
+  const RowList ordered = rows.InSortOrder();
+  size_t needed = 1;
+  for (size_t i = 1; i < ordered.size(); ++i) {
+    needed = std::max(needed, rows.CountEqualLeadingFields(ordered[i - 1], ordered[i]) + 1);
+  }
+  return needed > fields.size() ? 0 : needed;
+}
+
 PlacedColumn PlaceByRow(Column values, RowFields offered_fields, RowFields wanted_fields,
                         bool wanted_differ) {
   const Rows offered(offered_fields);
@@ -116,7 +176,6 @@ PlacedColumn PlaceByRow(Column values, RowFields offered_fields, RowFields wante
   if (wanted_differ && offered.AreTheSameAs(wanted)) return {std::move(values)};
 
   std::vector<uint32_t> partners(wanted.Count(), kNoRow);
-  size_t unsure_rows = 0;
   const RowList offers = offered.InOrder();
   const RowList wants = wanted.InOrder();
   RowRange offers_left(offers);
@@ -131,8 +190,6 @@ PlacedColumn PlaceByRow(Column values, RowFields offered_fields, RowFields wante
     const RowRange matches = offered.Matching(offers_left, wanted, row);
     if (matches.size() == alike.size() && HoldOneValue(values, matches)) {
       for (const uint32_t each : alike) partners[each] = matches.front();
-    } else if (!matches.empty()) {
-      unsure_rows += alike.size();
     }
     wants_left = {alike.end(), wants_left.end()};
     offers_left = {matches.end(), offers_left.end()};
@@ -140,7 +197,14 @@ PlacedColumn PlaceByRow(Column values, RowFields offered_fields, RowFields wante
 
   Column placed(values.Kind(), wanted.Count(), values.TextBytes());
   for (const uint32_t partner : partners) placed.Append(values.At(partner));
-  return {std::move(placed), unsure_rows};
+  return {std::move(placed), static_cast<size_t>(std::ranges::count(partners, kNoRow))};
+}
+
+PlacedColumn PlaceByOrder(Column values, RowFields offered, RowFields ordering, RowFields wanted) {
+  if (Rows(offered).AreTheSameAs(Rows(wanted)) && Rows(ordering).TellEveryRowApart()) {
+    return {std::move(values)};
+  }
+  return PlaceByRow(std::move(values), offered, wanted, /*wanted_differ=*/false);
 }
 
 }  // namespace quorvanta

@@ -7,6 +7,7 @@
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/fields.h"
+#include "foundation/text/number_text.h"
 
 namespace quorvanta {
 namespace {
@@ -96,6 +97,36 @@ bool OrderMayNeedSelectList(const SelectionDefinition& definition) {
          !std::ranges::all_of(definition.fields, IsPlainFieldName, &FieldDefinition::name);
 }
 
+// What a term of the order names, without its direction: empty for an expression.
+std::string_view ColumnOfOrderTerm(std::string_view term) {
+  term = Trimmed(term);
+  const size_t end = term.starts_with('[') ? term.find(']') : term.find_first_of(kWhiteSpace);
+  const std::string_view column = term.substr(0, end == std::string_view::npos ? end : end + 1);
+  const std::string_view direction = Trimmed(term.substr(column.size()));
+  const bool plain =
+      direction.empty() || EqualsNoCase(direction, "asc") || EqualsNoCase(direction, "desc");
+  return plain ? Trimmed(column) : std::string_view();
+}
+
+// The main field that a column of the order stands for: by its number in the select list, its
+// name, or the name that the list gives it ("location_id as shop", "location_id shop").
+std::optional<size_t> MainFieldNamed(const SelectionDefinition& definition,
+                                     std::string_view column) {
+  const std::vector<FieldDefinition>& fields = definition.fields;
+  if (IsDigits(column)) {
+    const size_t position = LeadingInt64(column);
+    if (position >= 1 && position <= fields.size()) return position - 1;
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::vector<std::string_view> words = SplitFields(fields[i].name, kWhiteSpace);
+    std::erase(words, std::string_view());
+    const bool aliased = words.size() >= 2 && EqualsNoCase(words.back(), column);
+    if (!column.empty() && (EqualsNoCase(fields[i].name, column) || aliased)) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SelectionDefinition> BuiltInDefinition(std::string_view select) {
@@ -124,15 +155,30 @@ std::string MainSql(const SelectionDefinition& definition) {
 }
 
 ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
-                         RowIdentity identity) {
+                         size_t identity_fields) {
   const bool sums_up = !definition.from_text.empty();
-  const bool whole_rows = identity == RowIdentity::MainFields && !sums_up;
-  const bool all_fields = !sums_up && (whole_rows || OrderMayNeedSelectList(definition));
+  const bool by_order = identity_fields == kFieldsDoNotTellRowsApart && !sums_up;
+  const bool all_fields = !sums_up && (identity_fields != 1 || OrderMayNeedSelectList(definition));
   std::span<const FieldDefinition> leading = definition.fields;
   if (!all_fields) leading = leading.first(1);
 
   const std::string list = SelectList(leading);
-  std::string sql = "select " + list + "," + std::string(field);
+  std::string sql = "select " + list;
+  size_t column_count = leading.size();
+  std::vector<size_t> order_columns;
+  if (by_order) {
+    for (const std::string_view term : SplitFields(definition.order, ",")) {
+      const std::string_view column = ColumnOfOrderTerm(term);
+      if (const std::optional<size_t> main_field = MainFieldNamed(definition, column)) {
+        order_columns.push_back(*main_field);
+      } else if (IsPlainFieldName(column)) {
+        sql += "," + std::string(column);
+        order_columns.push_back(column_count++);
+      }
+    }
+  }
+  sql += "," + std::string(field);
+  ++column_count;
   if (sums_up) {
     // Only the table's own fields have one value for each row of the sum, so the join just picks
     // the keys.
@@ -141,7 +187,9 @@ ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view
   } else {
     sql += FromWhereAndOrder(definition);
   }
-  return {std::move(sql), leading.size() + 1, whole_rows ? leading.size() : 1};
+  size_t identity_columns = std::min(identity_fields, leading.size());
+  if (by_order || sums_up) identity_columns = leading.size();
+  return {std::move(sql), column_count, identity_columns, std::move(order_columns)};
 }
 
 }  // namespace quorvanta

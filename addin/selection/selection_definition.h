@@ -43,18 +43,19 @@ bool IsPlainFieldName(std::string_view name);
 // The query for the main fields, in their order.
 std::string MainSql(const SelectionDefinition& definition);
 
-// What tells the rows of a selection apart: its key, or all of its main fields where the key
-// repeats.
-enum class RowIdentity { Key, MainFields };
-
 // A query over the same rows whose leading columns are the main fields that tell its rows apart,
-// and whose last is the extra field. A selection that sums up a join has only its key to give.
+// and whose last is the extra field. `identity_fields` of the main fields, counted from the first,
+// tell the selection's rows apart; where none do (kFieldsDoNotTellRowsApart), the query also
+// gives the columns that the rows are ordered by. A selection that sums up a join has only its key
+// to give.
+inline constexpr size_t kFieldsDoNotTellRowsApart = 0;
 struct ColumnSql {
   std::string text;
   size_t column_count;
-  size_t identity_columns;  // Leading ones.
+  size_t identity_columns;            // Leading ones.
+  std::vector<size_t> order_columns;  // Those of the order's plain terms, which may repeat these.
 };
 ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
-                         RowIdentity identity);
+                         size_t identity_fields);
 
 }  // namespace quorvanta

@@ -12,6 +12,7 @@
 #include "addin/selection/selection_definition.h"
 #include "addin/selection/selection_field.h"
 #include "addin/selection/selection_queue.h"
+#include "foundation/sync/lazy.h"
 #include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
@@ -83,11 +84,12 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   void EndMainLoad(bool succeeded);
   void StartColumnLoadIfDue(SelectionField& field);
   friend void SelectionQuery_ColumnThreadProc(SelectionQuery& query, SelectionField& field);
+  size_t IdentityFields() const;
   bool FetchColumn(SelectionField& field) const;
   void EndColumnLoad(SelectionField& field, bool succeeded);
   std::unique_ptr<ZarnLibRecordset> RunSql(const std::string& sql) const;
   void ReportFailedFetch() const;
-  void ReportUnsureRows(std::string_view field, size_t rows) const;
+  void ReportRowsWithoutValue(std::string_view field, size_t rows) const;
 
   const ServerProfile& server_;
   const std::string select_;
@@ -99,6 +101,7 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
 
   // Fields are never removed, so a pointer to one lasts as long as the query.
   const std::vector<std::unique_ptr<SelectionField>> main_fields_;
+  Lazy<size_t> identity_fields_;  // Once the main load has ended.
   mutable SlimLock extra_fields_lock_;
   std::vector<std::unique_ptr<SelectionField>> extra_fields_;
 

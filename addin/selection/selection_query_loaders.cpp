@@ -94,11 +94,21 @@ void SelectionQuery::StartColumnLoadIfDue(SelectionField& field) {
   if (!TryToStartThread(loader)) EndColumnLoad(field, false);
 }
 
+// The fewest main fields, counted from the first, that tell the rows apart. Learnt once, as the
+// rows never change.
+size_t SelectionQuery::IdentityFields() const {
+  return identity_fields_.Get([this] {
+    if (!main_fields_.front()->MayRepeatValues()) return size_t{1};
+    std::vector<const Column*> fields;
+    for (const auto& field : main_fields_) fields.push_back(&field->Values());
+    return CountFieldsThatTellRowsApart(fields);
+  });
+}
+
 // True when the server said what the field holds, or that it has no such field.
 bool SelectionQuery::FetchColumn(SelectionField& field) const {
-  const bool key_repeats = main_fields_.front()->MayRepeatValues();
-  const ColumnSql sql = ExtraColumnSql(definition_, field.Name(),
-                                       key_repeats ? RowIdentity::MainFields : RowIdentity::Key);
+  const size_t identity_fields = IdentityFields();
+  const ColumnSql sql = ExtraColumnSql(definition_, field.Name(), identity_fields);
   const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
   if (!records || (records->Failed() && records->Failure() != FetchFailure::ErrorReply)) {
     return false;
@@ -109,19 +119,28 @@ bool SelectionQuery::FetchColumn(SelectionField& field) const {
   }
   if (records->ColumnCount() < sql.column_count) return false;
 
-  // Each identity column is read as its main field was, so that equal values compare equal.
-  std::vector<Column> identities;
-  std::vector<const Column*> offered, wanted;
+  // Each identity column is read as its main field was, so that equal values compare equal. The
+  // order's columns are read as they are, so that a text read as a number still orders its rows.
+  std::vector<Column> identities, order;
+  std::vector<const Column*> offered, wanted, ordering;
   for (size_t i = 0; i < sql.identity_columns; ++i) {
     wanted.push_back(&main_fields_[i]->Values());
     identities.push_back(ColumnReader(*records, i, wanted.back()->Kind()).Finish());
   }
+  for (const size_t column : sql.order_columns) {
+    order.push_back(ColumnReader(*records, column, FieldKind::Undecided).Finish());
+  }
   for (const Column& identity : identities) offered.push_back(&identity);
+  ordering = offered;
+  for (const Column& column : order) ordering.push_back(&column);
 
   Column values = ColumnReader(*records, sql.column_count - 1, FieldKind::Undecided).Finish();
-  PlacedColumn placed =
-      PlaceByRow(std::move(values), offered, wanted, /*wanted_differ=*/!key_repeats);
-  if (placed.unsure_rows > 0) ReportUnsureRows(field.Name(), placed.unsure_rows);
+  PlacedColumn placed = sql.order_columns.empty()
+                            ? PlaceByRow(std::move(values), offered, wanted,
+                                         /*wanted_differ=*/sql.identity_columns == identity_fields)
+                            : PlaceByOrder(std::move(values), offered, ordering, wanted);
+  const size_t rows_without_value = placed.rows_without_value;
+  if (rows_without_value > 0) ReportRowsWithoutValue(field.Name(), rows_without_value);
   field.SetLoaded(std::move(placed.values));
   return true;
 }
@@ -148,10 +167,11 @@ void SelectionQuery::ReportFailedFetch() const {
   RunGuarded([this] { ExcelErrors_Add("DataSelection (" + select_ + ") could not be fetched"); });
 }
 
-void SelectionQuery::ReportUnsureRows(std::string_view field, size_t rows) const {
+void SelectionQuery::ReportRowsWithoutValue(std::string_view field, size_t rows) const {
   RunGuarded([&] {
     ExcelErrors_Add("DataSelection (" + select_ + ") answers #NULL! for " + std::string(field) +
-                    " in " + std::to_string(rows) + " rows, which could not be told from others");
+                    " in " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+                    ", which could not be found again or told from others");
   });
 }
 

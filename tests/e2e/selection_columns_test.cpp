@@ -54,14 +54,19 @@ TEST_F(ExtraColumns, ValuesGoToTheRowOfTheirKey) {
 TEST_F(ExtraColumns, KeepTheConditionAndTheOrderOfTheirSelection) {
   WriteDefinitions(R"json(
       "named": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
-                "orderby": "location_id desc,pid", "basefields": ["pid", "location_id"]},
+                "orderby": "location_id desc,pid", "basefields": ["pid"]},
       "numbered": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
                    "orderby": "2 desc,1", "basefields": ["pid", "location_id"]},
       "aliased": {"table": "products_inventory", "sqlpred": "pid in (5,6)",
                   "orderby": "shop desc,pid", "basefields": ["pid", "location_id as shop"]})json");
-  const std::string selections[] = {Load("named"), Load("numbered"), Load("aliased")};
-  server.Execute("delete from products_inventory where pid = 6 and location_id = 1");
+  const std::string named = Load("named");
+  const std::string selections[] = {Load("numbered"), Load("aliased")};
+  ExpectAnswers({{Bulk(named, "", "pid,qoh"), Rows{{5, SampleOnHand(5, 2)},
+                                                   {6, SampleOnHand(6, 2)},
+                                                   {5, SampleOnHand(5, 1)},
+                                                   {6, SampleOnHand(6, 1)}}}});
 
+  server.Execute("delete from products_inventory where pid = 6 and location_id = 1");
   for (const std::string& selection : selections) {
     ExpectAnswers({{Bulk(selection, "", "pid,qoh"), Rows{{5, SampleOnHand(5, 2)},
                                                          {6, SampleOnHand(6, 2)},
@@ -79,11 +84,16 @@ class RepeatedKeys : public SelectionFixture {
   RepeatedKeys() : SelectionFixture({.products = 3}) {
     // Rows with equal keys come in the order of their insertion, the second location first.
     server.Execute(
-        "create table stock as select * from products_inventory order by location_id desc");
+        "create table stock as select * from products_inventory order by location_id desc;"
+        "create table coded as select 'P' || pid as code, location_id, qoh from stock");
     WriteDefinitions(R"json(
         "stock": {"table": "stock", "orderby": "location_id,pid", "basefields": ["pid", "location_id"]},
         "by product": {"table": "stock", "orderby": "pid", "basefields": ["pid", "location_id"]},
-        "products only": {"table": "stock", "orderby": "pid", "basefields": ["pid"]})json");
+        "products only": {"table": "stock", "orderby": "pid", "basefields": ["pid"]},
+        "by location": {"table": "stock", "orderby": "location_id desc, pid", "basefields": ["pid"]},
+        "coded": {"table": "coded", "orderby": "location_id desc,[code]", "basefields": ["code"]},
+        "counted": {"table": "stock", "orderby": "pid,location_id",
+                    "basefields": ["pid", "location_id", "qoh"]})json");
   }
 
   static Rows Stock(std::initializer_list<std::pair<int, int>> rows) {
@@ -103,6 +113,41 @@ TEST_F(RepeatedKeys, ARowDeletedBeforeTheColumnIsFetchedLendsItsValueToNoOther) 
   expected[1][2] = kNullError;
   ExpectAnswers({{Bulk(stock, "", "pid,location_id,qoh"), expected}});
   EXPECT_EQ(SentSql().back(), "select pid,location_id,qoh from stock order by location_id,pid");
+  EXPECT_EQ(web.ErrorCount("DataSelection (stock) answers #NULL! for qoh in 1 row, which could not"
+                           " be found again or told from others"),
+            1);
+}
+
+// Ordered by location, a product's rows keep their places, though the product is all that the
+// selection has of them.
+TEST_F(RepeatedKeys, TheirOrderTellsApartRowsThatTheirFieldsDoNot) {
+  const std::string by_location = Load("by location");
+  const std::string coded = Load("coded");  // Its key, a text, reads as 0 in every row.
+  Rows by_location_rows, coded_rows;
+  for (const int location : {2, 1}) {
+    for (int pid = 1; pid <= 3; ++pid) {
+      by_location_rows.push_back({pid, location, SampleOnHand(pid, location)});
+      coded_rows.push_back({0, location, SampleOnHand(pid, location)});
+    }
+  }
+  ExpectAnswers({{Bulk(by_location, "", "pid,location_id,qoh"), by_location_rows},
+                 {Bulk(coded, "", "code,location_id,qoh"), coded_rows},
+                 {Value(by_location, "qoh", "3", "id"), SampleOnHand(3, 2)}});
+  EXPECT_THAT(
+      SentSql(),
+      testing::Contains("select pid,location_id,qoh from stock order by location_id desc, pid"));
+  EXPECT_THAT(SentSql(), testing::Contains("select code,location_id,[code],qoh from coded order by"
+                                           " location_id desc,[code]"));
+  EXPECT_TRUE(web.Errors().empty());
+}
+
+TEST_F(RepeatedKeys, AChangeOfAFieldThatTheOthersDoNotNeedLosesNoRow) {
+  server.Execute("alter table stock add bin; update stock set bin = pid * 10 + location_id");
+  const std::string counted = Load("counted");
+  server.Execute("update stock set qoh = qoh + 1 where pid = 2 and location_id = 1");
+  ExpectAnswers(
+      {{Bulk(counted, "", "pid,bin"), Rows{{1, 11}, {1, 12}, {2, 21}, {2, 22}, {3, 31}, {3, 32}}}});
+  EXPECT_EQ(SentSql().back(), "select pid,location_id,qoh,bin from stock order by pid,location_id");
   EXPECT_TRUE(web.Errors().empty());
 }
 
@@ -129,7 +174,7 @@ TEST_F(RepeatedKeys, RowsThatTheirFieldsDoNotTellApartAnswerNullAndSaySoOnce) {
   }
   EXPECT_EQ(web.ErrorCount(
                 "DataSelection (products only) answers #NULL! for qoh in 6 rows, which could not"
-                " be told from others"),
+                " be found again or told from others"),
             1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,10 +49,21 @@ Column ColumnOf(const Cells& cells) {
   return column;
 }
 
-Cells CellsOf(const Column& column) {
-  Cells cells;
-  for (size_t row = 0; row < column.RowCount(); ++row) cells.push_back(column.At(row));
-  return cells;
+// The rows of the column as CellOf reads them.
+std::string WordsOf(const Column& column) {
+  std::string words;
+  for (size_t row = 0; row < column.RowCount(); ++row) {
+    const Cell cell = column.At(row);
+    if (row > 0) words += ' ';
+    if (std::holds_alternative<std::monostate>(cell)) {
+      words += '-';
+    } else if (const double* number = std::get_if<double>(&cell)) {
+      words += std::isnan(*number) ? "nan" : std::to_string(static_cast<int64_t>(*number));
+    } else {
+      words += std::get<std::string_view>(cell);
+    }
+  }
+  return words;
 }
 
 // The fields of the rows of one query.
@@ -63,6 +75,7 @@ class Side {
   }
 
   RowFields Fields() const { return fields_; }
+  RowFields Leading(size_t count) const { return Fields().first(count); }
 
  private:
   std::vector<Column> columns_;
@@ -76,24 +89,27 @@ TEST(RowPairing, GivesEachRowTheValueOfItsOwnRowOrNone) {
     const char* offered;
     const char* values;  // Those of the offered rows.
     const char* placed;
-    size_t unsure_rows;
+    size_t rows_without_value;
     bool wanted_differ = true;  // As a caller may know it.
   } cases[] = {
       {"unchanged", "1 2 3", "1 2 3", "10 20 30", "10 20 30", 0},
       {"in another order", "b a c", "c b a", "30 20 10", "20 10 30", 0},
-      {"a row deleted, one added", "1 2 3", "1 3 4", "10 30 40", "10 - 30", 0},
+      {"a row deleted, one added", "1 2 3", "1 3 4", "10 30 40", "10 - 30", 1},
       // Stock by product and location, ordered by location: product 2 at location 1 has gone.
       {"a repeated key with a row deleted", "1/1 2/1 1/2 2/2", "1/1 1/2 2/2", "11 12 22",
-       "11 - 12 22", 0},
+       "11 - 12 22", 1},
       {"tied rows in another order", "5/2 5/1 6/1", "5/1 5/2 6/1", "51 52 61", "52 51 61", 0},
       {"rows that nothing tells apart", "5 5 6", "5 5 6", "51 52 61", "- - 61", 2, false},
       {"rows that nothing tells apart, with one value", "5 5 6", "5 5 6", "7 7 61", "7 7 61", 0,
        false},
+      {"rows that nothing tells apart, all NaN", "5 5 6", "5 5 6", "nan nan 61", "nan nan 61", 0,
+       false},
+      {"rows that nothing tells apart, NaN and a number", "5 5", "5 5", "nan 7", "- -", 2, false},
       {"one of them deleted", "5 5 6", "5 6", "7 61", "- - 61", 2, false},
       {"a key that came to repeat", "5 6", "5 6 6", "51 61 62", "51 -", 1},
       {"fields without a value or that equal nothing", "1 - nan 4", "1 - nan 4", "10 20 30 40",
-       "10 - - 40", 0},
-      {"nothing offered", "1 2", "", "", "- -", 0},
+       "10 - - 40", 2},
+      {"nothing offered", "1 2", "", "", "- -", 2},
   };
   for (const auto& each : cases) {
     const Side wanted(each.wanted), offered(each.offered);
@@ -101,9 +117,56 @@ TEST(RowPairing, GivesEachRowTheValueOfItsOwnRowOrNone) {
     for (const bool wanted_differ : {false, each.wanted_differ}) {
       const PlacedColumn placed = PlaceByRow(ColumnOf(CellsOf(each.values)), offered.Fields(),
                                              wanted.Fields(), wanted_differ);
-      EXPECT_EQ(CellsOf(placed.values), CellsOf(each.placed)) << each.name;
-      EXPECT_EQ(placed.unsure_rows, each.unsure_rows) << each.name;
+      EXPECT_EQ(WordsOf(placed.values), each.placed) << each.name;
+      EXPECT_EQ(placed.rows_without_value, each.rows_without_value) << each.name;
     }
+  }
+}
+
+TEST(RowPairing, CountsTheLeadingFieldsThatTellRowsApart) {
+  const struct {
+    const char* rows;
+    size_t fields;
+  } cases[] =
+      {
+          {"1/a 2/a 3/b", 1},         {"1/a 1/b 2/a", 2}, {"2/x/p 1/y/p 1/x/q 1/y/q", 3},
+          {"1/a 1/a 2/b", 0},         {"5 5", 0},         {"A a", 1},
+          {"nan/1 nan/1 -/- -/-", 1},  // They match nothing, so nothing can be mistaken for them.
+          {"1/nan 1/nan", 2},         {"7", 1},
+      };
+  for (const auto& each : cases) {
+    EXPECT_EQ(CountFieldsThatTellRowsApart(Side(each.rows).Fields()), each.fields) << each.rows;
+  }
+  EXPECT_EQ(CountFieldsThatTellRowsApart({}), 0u);
+}
+
+TEST(RowPairing, TakesRowsInTheirPlaceWhereTheirOrderTellsThemApart) {
+  const struct {
+    const char* name;
+    const char* wanted;
+    const char* ordering;  // The wanted fields offered, then the columns of the order.
+    const char* values;
+    const char* placed;
+    size_t rows_without_value;
+  } cases[] = {
+      // Stock by product, ordered by location then product.
+      {"unchanged", "5 6 5 6", "5/2 6/2 5/1 6/1", "52 62 51 61", "52 62 51 61", 0},
+      // A key of texts read as numbers, ordered by itself.
+      {"a text read as 0", "0 0 0", "0/b 0/c 0/d", "2 3 4", "2 3 4", 0},
+      {"the order ties two rows", "5 6 5", "5/1 6/1 5/1", "51 61 52", "- 61 -", 2},
+      {"a column of the order that equals nothing", "5 5", "5/nan 5/nan", "1 2", "- -", 2},
+      {"a row deleted", "5 6 5 6", "5/2 6/2 5/1", "52 62 51", "- - - -", 4},
+      {"rows in another order", "5 6 5", "6/2 5/2 5/1", "62 52 51", "- 62 -", 2},
+      {"rows that agree, after a row deleted", "5 6 5", "6/2 5/2 5/1", "62 7 7", "7 62 7", 0},
+  };
+  for (const auto& each : cases) {
+    const Side wanted(each.wanted), ordering(each.ordering);
+    const size_t fields = wanted.Fields().size();
+    const PlacedColumn placed =
+        PlaceByOrder(ColumnOf(CellsOf(each.values)), ordering.Leading(fields), ordering.Fields(),
+                     wanted.Fields());
+    EXPECT_EQ(WordsOf(placed.values), each.placed) << each.name;
+    EXPECT_EQ(placed.rows_without_value, each.rows_without_value) << each.name;
   }
 }
 
