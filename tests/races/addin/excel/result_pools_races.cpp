@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "addin/excel/results.h"
 #include "foundation/sync/thread_stripe.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr int kRounds = 300;
 
-std::wstring TextOfThread(int thread, int round) {
-  return std::to_wstring(thread) + L':' + std::to_wstring(round);
+std::wstring TextOfThread(int thread, int index) {
+  return std::to_wstring(thread) + L':' + std::to_wstring(index);
 }
 
 // A piece handed to two threads at once shows as another thread's text, or to the sanitizer as two
