@@ -73,7 +73,11 @@ struct XLOPER12 {
   uint32_t xltype;
 };
 
+// Excel's texts are of UTF-16 units, which is what Windows calls wchar_t. The race tests build
+// these types for a system with wider ones, and hand no text to Excel.
+#ifdef _WIN32
 static_assert(sizeof(wchar_t) == 2);
+#endif
 static_assert(sizeof(XLREF12) == 16 && offsetof(XLREF12, colFirst) == 8);
 static_assert(sizeof(XLMREF12) == 20 && offsetof(XLMREF12, reftbl) == 4);
 static_assert(sizeof(XLOPER12) == 32 && alignof(XLOPER12) == 8);
