@@ -21,8 +21,8 @@ endfunction()
 if(NOT EXISTS ${sqlite_sources}/sqlite3.c)
   message(STATUS "Fetching SQLite ${sqlite_version} from the npm registry")
   file(MAKE_DIRECTORY ${sqlite_folder})
-  set(spec ${sqlite_package}@${sqlite_package_version})
-  execute_process(COMMAND npm pack --silent --ignore-scripts ${spec}
+  set(wanted ${sqlite_package}@${sqlite_package_version})
+  execute_process(COMMAND npm pack --silent --ignore-scripts ${wanted}
                   WORKING_DIRECTORY ${sqlite_folder} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   set(package ${sqlite_folder}/${sqlite_package}-${sqlite_package_version}.tgz)
   require_sha256(${package} ${sqlite_package_sha256})
