@@ -72,6 +72,20 @@ TEST_F(SelectionTrouble, EveryBadReplyFailsTheFetchAndAnswersTheWaitingCalls) {
   EXPECT_EQ(server.RequestCount("price"), 0);
 }
 
+TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
+  // Far beyond the silence and the pace that a reply may keep, and short of the two hours.
+  constexpr Milliseconds kLongAfter{600'000};
+  server.Script("", {.usual_body = true, .trickle = Milliseconds(500)});
+  const Formula cell = Selection({"products"});
+  const auto calls = BeginWaitingCalls(TextOf(cell));
+  ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+  AdvanceAddinClock(kLongAfter);
+
+  EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
+  EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
+  EXPECT_EQ(web.ErrorCount(kNotFetched), 1);
+}
+
 TEST_F(SelectionTrouble, ATableThatKeepsComingIsWaitedForAsLongAsItTakes) {
   constexpr size_t kPiece = 100'000;
   constexpr Milliseconds kPieceTime{5'000};  // 20 KB a second.
