@@ -16,9 +16,10 @@ constexpr HttpTimeouts kTimeouts{.resolve = 0s, .connect = 60s, .send = 30s, .re
 // A healthy server answers within a second, and a node that has not is given up for the next.
 constexpr Milliseconds kWholeReplyWithin = 60s;
 
-// Several times the longest text that a cell can hold, written out in JSON's escapes. A reply that
-// never ends must not use up Excel's memory.
-constexpr size_t kLargestReply = 1024 * 1024;
+// Room for the longest text that a cell can hold in any of JSON's escapes (six bytes a character),
+// with members beside it. A reply that never ends must not use up Excel's memory, nor 32 workers of
+// a server more than 128 MiB.
+constexpr size_t kLargestReply = 4 * 1024 * 1024;
 
 // An idle connection to the node, or a new one. Null when none can be made, this time.
 std::unique_ptr<HttpConnection> ServerNode_Connect(const ServerNode& node) {
@@ -65,6 +66,10 @@ ResultBlock AskNode(const ServerNode& node, PinboardCache& cache, ActivePinboard
     return nullptr;
   }
 
+  if (response.too_large) {
+    const std::string name(request.query.name);
+    ExcelErrors_Add(StringPrintf("Pinboard reply larger than 4 MiB (%s)", name.c_str()));
+  }
   ResultBlock answer =
       response.complete ? Pinboard_ParseResponse(response.body, request, cache) : nullptr;
   if (!answer) active.Note(RequestEvent::ReplyNotDecoded);

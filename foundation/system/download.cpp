@@ -15,8 +15,8 @@ namespace {
 constexpr std::string_view kDefaultUserAgent = "Quorvanta-Agent/1.8";
 constexpr size_t kMostHeaderLines = 9600;
 
-// What is fetched is a build of the add-in, pages and reference data: a few megabytes at most.
-constexpr Milliseconds kWholeResponseWithin = std::chrono::minutes(5);
+// What is fetched is a build of the add-in, pages and reference data: a few megabytes at most,
+// which may come over a slow line for as long as they keep pace.
 constexpr size_t kLargestBody = 256 * 1024 * 1024;
 
 HttpResponse Get(const HttpUrl& url, const DownloadOptions& options) {
@@ -29,7 +29,8 @@ HttpResponse Get(const HttpUrl& url, const DownloadOptions& options) {
   HttpRequest request{.target = url.target,
                       .want_raw_headers = options.description != nullptr,
                       .largest_response_body = kLargestBody,
-                      .whole_within = kWholeResponseWithin};
+                      .whole_within = kLongestSteadyReply,
+                      .pace = kSteadyReplyPace};
   for (const std::string& line : options.headers) request.headers.push_back(RSGeneral_ToWide(line));
   return connection->Exchange(request);
 }

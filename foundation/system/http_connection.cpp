@@ -32,19 +32,26 @@ void SetTimeouts(HINTERNET handle, const HttpTimeouts& limits, Milliseconds resp
 // does, and between the waits the tick clock, which a test may move on, is looked at.
 class ExchangeTime {
  public:
-  ExchangeTime(std::optional<Milliseconds> bound, const std::optional<HttpTimeouts>& session)
+  ExchangeTime(const HttpRequest& request, const std::optional<HttpTimeouts>& session)
       : limits_(session.value_or(kSystemTimeouts)),
-        response_wait_(session ? session->receive : kSystemResponseWait) {
-    if (bound) end_ = TickClock::now() + *bound;
+        response_wait_(session ? session->receive : kSystemResponseWait),
+        pace_(request.pace) {
+    if (request.whole_within) end_ = TickClock::now() + *request.whole_within;
   }
 
-  bool HasRunOut() const { return end_ && TickClock::now() >= *end_; }
+  // True once a bound has been passed, whichever gave out first.
+  bool HasRunOut() const {
+    if (given_up_) return true;
+    const TickTime now = TickClock::now();
+    return (end_ && now >= *end_) ||
+           (pace_ && headers_ && now - last_byte_ >= pace_->longest_silence);
+  }
 
-  // Before the request: cuts each of its waits to what is left. Both of these give false, with a
-  // time-out as the last error, once nothing is.
+  // Before the request: cuts each of its waits to what is left. This and LimitRead give false, with
+  // a time-out as the last error, once nothing is.
   bool LimitWaits(HINTERNET request) const {
     if (!end_) return true;
-    const std::optional<Milliseconds> left = Left();
+    const std::optional<Milliseconds> left = Left(*end_);
     if (!left) return false;
     const auto cut = [&](Milliseconds limit) {
       return limit > 0ms ? std::min(limit, *left) : *left;
@@ -56,20 +63,43 @@ class ExchangeTime {
     return true;
   }
 
-  // Before a read: the same for the read's one wait, which is left alone while it is the shorter.
+  // The headers are the reply's first bytes: its pace is counted from them.
+  void HeadersHaveCome() { headers_ = last_byte_ = TickClock::now(); }
+
+  // Before a read: the same for the read's one wait. Under a pace, the wait is the silence that is
+  // still allowed; else the system's is left alone while it is the shorter.
   bool LimitRead(HINTERNET request) const {
-    if (!end_) return true;
-    const std::optional<Milliseconds> left = Left();
+    std::optional<TickTime> end = end_;
+    if (pace_) end = std::min(end.value_or(TickTime::max()), last_byte_ + pace_->longest_silence);
+    if (!end) return true;
+    const std::optional<Milliseconds> left = Left(*end);
     if (!left) return false;
-    if (limits_.receive > 0ms && limits_.receive <= *left) return true;
+    if (!pace_ && limits_.receive > 0ms && limits_.receive <= *left) return true;
     DWORD receive = ToTimeout(*left);
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
     return true;
   }
 
+  // After a wait that ended with more of the body there, `body_size` bytes of it in all: false,
+  // with a time-out as the last error, when the reply has come too slowly.
+  bool KeepsPace(uint64_t body_size) {
+    if (!pace_) return true;
+    const TickTime now = TickClock::now();
+    const Milliseconds since_headers = now - *headers_;
+    const bool silent = now - last_byte_ >= pace_->longest_silence;
+    const bool slow = since_headers >= pace_->grace &&
+                      body_size * 1000 < pace_->least_bytes_per_second *
+                                             static_cast<uint64_t>(since_headers.count());
+    last_byte_ = now;
+    if (!silent && !slow) return true;
+    given_up_ = true;
+    SetLastError(ERROR_WINHTTP_TIMEOUT);
+    return false;
+  }
+
  private:
-  std::optional<Milliseconds> Left() const {
-    const Milliseconds left = *end_ - TickClock::now();
+  static std::optional<Milliseconds> Left(TickTime end) {
+    const Milliseconds left = end - TickClock::now();
     if (left > 0ms) return left;
     SetLastError(ERROR_WINHTTP_TIMEOUT);
     return std::nullopt;
@@ -78,6 +108,10 @@ class ExchangeTime {
   std::optional<TickTime> end_;
   HttpTimeouts limits_;
   Milliseconds response_wait_;
+  std::optional<HttpPace> pace_;
+  std::optional<TickTime> headers_;
+  TickTime last_byte_;
+  bool given_up_ = false;
 };
 
 bool AddHeaders(HINTERNET request, const std::vector<std::wstring>& lines) {
@@ -122,29 +156,34 @@ uint64_t AnnouncedBodySize(HINTERNET request, int status) {
   return std::wcstoull(QueryHeader(request, WINHTTP_QUERY_CONTENT_LENGTH).c_str(), nullptr, 10);
 }
 
-// True when the body came whole. Each read takes what has come, so a server that sends little and
-// often is still held to the exchange's time.
-bool ReadBody(HINTERNET request, uint64_t announced, size_t largest, const ExchangeTime& time,
-              std::string& body) {
-  if (announced > largest) return false;
+enum class BodyEnd { Whole, BrokenOff, TooLarge };
+
+// Each read takes what has come, so a server that sends little and often is still held to the
+// exchange's time.
+BodyEnd ReadBody(HINTERNET request, uint64_t announced, size_t largest, ExchangeTime& time,
+                 std::string& body) {
+  if (announced > largest) return BodyEnd::TooLarge;
 
   char piece[kReadSize];
   for (;;) {
     DWORD available = 0;
-    if (!time.LimitRead(request) || !WinHttpQueryDataAvailable(request, &available)) return false;
+    if (!time.LimitRead(request) || !WinHttpQueryDataAvailable(request, &available)) {
+      return BodyEnd::BrokenOff;
+    }
     if (available == 0) break;
+    if (!time.KeepsPace(body.size() + available)) return BodyEnd::BrokenOff;
 
     DWORD read = 0;
     if (!WinHttpReadData(request, piece, std::min(available, kReadSize), &read)) {
       std::printf("Error %u in WinHttpReadData.\n", static_cast<unsigned>(GetLastError()));
-      return false;
+      return BodyEnd::BrokenOff;
     }
     if (read == 0) break;
-    if (read > largest - body.size()) return false;
+    if (read > largest - body.size()) return BodyEnd::TooLarge;
     body.append(piece, read);  // Grows with what has come, never with what was announced.
   }
   // A connection that closes early can look like the end of the body.
-  return body.size() >= announced;
+  return body.size() >= announced ? BodyEnd::Whole : BodyEnd::BrokenOff;
 }
 
 }  // namespace
@@ -195,18 +234,21 @@ HttpResponse HttpConnection::Exchange(const HttpRequest& request) {
       request.accept ? accept_types : WINHTTP_DEFAULT_ACCEPT_TYPES,
       tls_ ? WINHTTP_FLAG_SECURE : 0));
 
-  const ExchangeTime time(request.whole_within, timeouts_);
+  ExchangeTime time(request, timeouts_);
   HttpResponse response;
   if (!handle || !AddHeaders(handle.Get(), request.headers) || !time.LimitWaits(handle.Get()) ||
       !Send(handle.Get(), request.body)) {
     return response;
   }
+  time.HeadersHaveCome();
   response.status = QueryStatus(handle.Get());
   if (request.want_raw_headers) {
     response.raw_headers = QueryHeader(handle.Get(), WINHTTP_QUERY_RAW_HEADERS_CRLF);
   }
-  response.complete = ReadBody(handle.Get(), AnnouncedBodySize(handle.Get(), response.status),
+  const BodyEnd end = ReadBody(handle.Get(), AnnouncedBodySize(handle.Get(), response.status),
                                request.largest_response_body, time, response.body);
+  response.complete = end == BodyEnd::Whole;
+  response.too_large = end == BodyEnd::TooLarge;
   if (!response.complete && time.HasRunOut()) {
     SetLastError(ERROR_WINHTTP_TIMEOUT);
     return {};  // A server that takes too long is treated like one that is down.

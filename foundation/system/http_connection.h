@@ -37,6 +37,23 @@ struct HttpSessionOptions {
   std::optional<HttpTimeouts> timeouts;  // WinHTTP's own when absent.
 };
 
+// The pace below which a reply that may be large is given up as if none had come. The system's own
+// wait for a read runs on real time and is met by a byte a minute, so this is told by the tick
+// clock, between reads.
+struct HttpPace {
+  Milliseconds longest_silence;     // With no byte of the body for this long.
+  Milliseconds grace;               // From the response's headers, before the rate is held to:
+  uint32_t least_bytes_per_second;  // the average since the headers.
+};
+
+// Tables over the proxy route and downloads, which run to tens of megabytes and may come over a
+// slow line: given up when the server stops, or sends so slowly that it would take hours, and after
+// `kLongestSteadyReply` in any case.
+inline constexpr HttpPace kSteadyReplyPace{.longest_silence = std::chrono::seconds(60),
+                                           .grace = std::chrono::minutes(2),
+                                           .least_bytes_per_second = 8'000};
+inline constexpr Milliseconds kLongestSteadyReply = std::chrono::hours(2);
+
 struct HttpRequest {
   const wchar_t* verb = L"GET";
   std::wstring target;
@@ -49,13 +66,15 @@ struct HttpRequest {
   // From the start of the exchange to the body's last byte, by the tick clock. A response that is
   // not whole by then is given up as if none had come. Only the session's limits hold without it.
   std::optional<Milliseconds> whole_within;
+  std::optional<HttpPace> pace;  // Checked once the headers have come.
 };
 
 struct HttpResponse {
   int status = 0;            // 0 when no response arrived.
   std::wstring raw_headers;  // The status line and the header lines, when they were asked for.
   std::string body;
-  bool complete = false;  // False when the body broke off or is shorter than it was announced.
+  bool complete = false;   // False when the body broke off or is shorter than it was announced.
+  bool too_large = false;  // The body is, or was announced, longer than the request allows.
 };
 
 constexpr bool IsHttpSuccess(int status) { return status >= 200 && status <= 299; }

@@ -14,8 +14,7 @@ constexpr wchar_t kProxyPath[] = L"/OpenApi2/Proxyb/";
 constexpr wchar_t kMediaType[] = L"application/vnd.quorvanta.zarn";
 
 // A table of a million rows of three columns is some 45 MB, and a healthy server sends it in
-// seconds. Both bounds leave room for ten times that on a slow line.
-constexpr Milliseconds kWholeReplyWithin = std::chrono::minutes(10);
+// seconds. The cap leaves room for ten times that; a slow line may take as long as it keeps pace.
 constexpr size_t kLargestReply = 512 * 1024 * 1024;
 
 HttpResponse Post(const ZarnLibProxy& proxy, ZarnPacket packet, bool want_headers) {
@@ -30,7 +29,8 @@ HttpResponse Post(const ZarnLibProxy& proxy, ZarnPacket packet, bool want_header
                       .body = AsText(packet),
                       .want_raw_headers = want_headers,
                       .largest_response_body = kLargestReply,
-                      .whole_within = kWholeReplyWithin};
+                      .whole_within = kLongestSteadyReply,
+                      .pace = kSteadyReplyPace};
   for (const std::string& line : proxy.header_lines) request.headers.push_back(WidenBytes(line));
   request.headers.push_back(std::wstring(L"Content-Type: ") + kMediaType);
   return connection->Exchange(request);

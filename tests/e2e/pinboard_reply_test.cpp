@@ -80,9 +80,6 @@ TEST_F(PinboardReply, EachFormGivesItsAnswerAndIsCachedOrNot) {
       {"packet without an answer", Packet(kMoney, 's', AsBytes("No such table"), 1), kNullError},
       {"packet longer than the body", CutShort(NumberPacket(kMoney, 'i', 1.0), false), kNullError},
       {"whole JSON in a cut body", CutShort({.body = Json("1").body + "  "}), kNullError},
-      {"more than any reply holds",
-       {.body = Json("1").body + std::string(17 << 20, ' '), .announce_length = false},
-       kNullError},
   };
 
   Open();
@@ -97,6 +94,23 @@ TEST_F(PinboardReply, EachFormGivesItsAnswerAndIsCachedOrNot) {
     server_.ClearScripts();
   }
   EXPECT_THAT(web_.Errors(), testing::IsEmpty());
+}
+
+TEST_F(PinboardReply, AnAnswerOverTheCapIsNullAndListedAsSuch) {
+  Open();
+  server_.Script("", Json('"' + std::string(1'200'000, 'x') + '"'), 1);
+  EXPECT_EQ(Ask({"long"}), std::wstring(kMaxExcelTextLength, L'x'));
+
+  const ScriptedReply over[] = {
+      Json('"' + std::string(5'000'000, 'x') + '"'),
+      {.body = Json("1").body + std::string(17 << 20, ' '), .announce_length = false},
+  };
+  for (const ScriptedReply& reply : over) {
+    server_.Script("", reply, 1);
+    EXPECT_EQ(Ask({"too long"}), kNullError);
+  }
+  EXPECT_EQ(web_.ErrorCount("Pinboard reply larger than 4 MiB (too long)"), 2);
+  EXPECT_EQ(web_.Errors().size(), 1u);
 }
 
 }  // namespace

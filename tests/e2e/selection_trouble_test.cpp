@@ -73,16 +73,60 @@ TEST_F(SelectionTrouble, EveryBadReplyFailsTheFetchAndAnswersTheWaitingCalls) {
 }
 
 TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
-  constexpr Milliseconds kWholeReplyWithin{600'000};
+  // Far beyond the silence and the pace that a reply may keep, and short of the two hours.
+  constexpr Milliseconds kLongAfter{600'000};
   server.Script("", {.usual_body = true, .trickle = Milliseconds(500)});
   const Formula cell = Selection({"products"});
   const auto calls = BeginWaitingCalls(TextOf(cell));
   ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
-  AdvanceAddinClock(kWholeReplyWithin);
+  AdvanceAddinClock(kLongAfter);
 
   EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
   EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
   EXPECT_EQ(web.ErrorCount(kNotFetched), 1);
+}
+
+TEST_F(SelectionTrouble, ATableThatKeepsComingIsWaitedForAsLongAsItTakes) {
+  constexpr size_t kPiece = 100'000;
+  constexpr Milliseconds kPieceTime{5'000};  // 20 KB a second.
+  server.Execute("update products set description = printf('%130000d', pid)");
+  server.Script("", {.usual_body = true, .step_bytes = kPiece}, 1);
+  const Formula cell = Selection({"products"});
+  const auto calls = BeginWaitingCalls(TextOf(cell));
+  ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+
+  Milliseconds taken{};
+  for (; StepAfter(server, kPieceTime); taken += kPieceTime) {
+  }
+  EXPECT_GT(taken, std::chrono::minutes(10));
+  EXPECT_EQ(AnswersTo(calls), right_answers);
+  EXPECT_EQ(web.ErrorCount(kNotFetched), 0);
+}
+
+TEST_F(SelectionTrouble, ATableThatStopsOrCreepsFailsTheFetch) {
+  using std::chrono::seconds;
+  const struct {
+    const char* what;
+    size_t piece;
+    std::vector<Milliseconds> pauses;
+  } cases[] = {
+      {"stops for over a minute", 100, {seconds(1), seconds(1), seconds(61), seconds(1)}},
+      // The last is short of the retry delay, which would start the fetch again.
+      {"a byte every 50 s", 1, {seconds(50), seconds(50), seconds(50), seconds(20)}},
+  };
+  int failures = 0;
+  for (const auto& [what, piece, pauses] : cases) {
+    SCOPED_TRACE(what);
+    server.Script("", {.usual_body = true, .step_bytes = piece}, 1);
+    const Formula cell = Selection({"products"}, {++failures});
+    const auto calls = BeginWaitingCalls(TextOf(cell));
+    ASSERT_TRUE(Eventually([&] { return server.RequestCount() == failures; }));
+    for (const Milliseconds pause : pauses) StepAfter(server, pause);
+
+    EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
+    EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
+    EXPECT_EQ(web.ErrorCount(kNotFetched), failures);
+  }
 }
 
 TEST_F(SelectionTrouble, AColumnThatEndsEarlyShowsNoMadeUpValues) {

@@ -19,4 +19,11 @@ void AdvanceAddinClock(Milliseconds step) {
                       reinterpret_cast<void*>(AdvancedTickCount));
 }
 
+bool StepAfter(DataServer& server, Milliseconds pause) {
+  AdvanceAddinClock(pause);
+  if (!server.Step()) return false;
+  SleepFor(Milliseconds(10));
+  return true;
+}
+
 }  // namespace quorvanta::test

@@ -94,11 +94,14 @@ void DataServer::Script(std::string_view match, const ScriptedReply& reply, int 
     writer.Member("announce_length", reply.announce_length);
     writer.Member("drop", reply.drop);
     writer.Member("trickle_ms", reply.trickle.count());
+    writer.Member("step_bytes", reply.step_bytes);
   };
   control_.Call("script", write_members, reply.body);
 }
 
 void DataServer::ClearScripts() { control_.Call("clear_scripts"); }
+
+bool DataServer::Step() { return control_.Call("step").Result().GetBool(); }
 
 void DataServer::Stop() { control_.Call("stop"); }
 

@@ -44,6 +44,7 @@ struct ScriptedReply {
   bool announce_length = true;      // Without a Content-Length, closing ends the body.
   bool drop = false;                // Closes the connection without a word.
   Milliseconds trickle{};           // Sends the body a byte at a time, each after this pause.
+  size_t step_bytes = 0;            // Sends the body so many bytes at a time, each when let go.
 };
 
 // A request matches when its target or its SQL contains `match`, so an empty one matches all. Any
@@ -75,6 +76,10 @@ class DataServer {
   // Answers the next `times` matching requests, whatever their password. The newest script wins.
   void Script(std::string_view match, const ScriptedReply& reply, int times = kAlways);
   void ClearScripts();
+
+  // Lets the next piece of the newest script with `step_bytes` go. True once it has been sent;
+  // false when the body has all gone or the client has left.
+  bool Step();
 
   // Cuts all connections and refuses new ones, until Start listens on the same port again.
   void Stop();

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "foundation/system/module.h"
+#include "tests/support/addin_imports.h"
 #include "tests/support/data_server.h"
 #include "tests/support/footprint.h"
 #include "tests/support/waiting.h"
@@ -13,6 +15,20 @@ namespace {
 
 using test::DataServer;
 using test::Tls;
+
+// The tick count that this test's own code reads, put forward so that no test waits out a long
+// limit. Waits of the tests read it too, so it is moved only once they are over.
+std::atomic<ULONGLONG> ticks_ahead = 0;
+decltype(&GetTickCount64) system_tick_count = nullptr;
+
+ULONGLONG AdvancedTickCount() { return system_tick_count() + ticks_ahead; }
+
+void AdvanceOwnClock(Milliseconds step) {
+  if (ticks_ahead.fetch_add(step.count()) != 0) return;
+  system_tick_count = &GetTickCount64;
+  test::RedirectImport(ThisModule(), L"kernel32.dll", "GetTickCount64",
+                       reinterpret_cast<void*>(AdvancedTickCount));
+}
 
 TEST(Download, BringsEveryByteOverHttpAndOverTlsOnAnyPort) {
   std::string bytes;
@@ -93,6 +109,25 @@ TEST(Download, TakesNoMemoryOnTheServersWordAlone) {
   ASSERT_TRUE(test::Eventually([&] { return server.RequestCount() == 1; }));
   SleepFor(std::chrono::milliseconds(300));
   EXPECT_LT(test::MeasureFootprint().heap_bytes, before + kAnnounced / 10);
+}
+
+TEST(Download, TakesAsLongAsABodyKeepsComing) {
+  constexpr Milliseconds kPieceTime{5'000};
+  const std::string body(6'500'000, 'x');  // At 20 KB a second, it comes for over 5 minutes.
+  DataServer server;
+  server.Script("", {.body = body, .step_bytes = 100'000});
+  Download download;
+  std::jthread fetch([&] { download = RSGeneral_DownloadURL_Direct(server.Url("/")); });
+  ASSERT_TRUE(test::Eventually([&] { return server.RequestCount() == 1; }));
+
+  Milliseconds taken{};
+  for (; (AdvanceOwnClock(kPieceTime), server.Step()); taken += kPieceTime) {
+    SleepFor(std::chrono::milliseconds(10));
+  }
+  fetch.join();
+  EXPECT_GT(taken, std::chrono::minutes(5));
+  EXPECT_EQ(download.status, 200);
+  EXPECT_TRUE(download.body == body);
 }
 
 TEST(Download, ABodyNeedsNoAnnouncedLength) {

@@ -63,6 +63,9 @@ class Commands:
     def release(self, match):
         self._scenario.release(match)
 
+    def step(self):
+        return self._scenario.steps.take()
+
     def script(self, payload=b"", **members):
         self._scenario.add_script(Script(body=payload, **members))
 

@@ -25,6 +25,7 @@ class Response:
     announce_length: bool = True
     cut_after: int | None = None
     trickle: float = 0  # Seconds before each byte of the body, which then comes one at a time.
+    steps: object = None  # Sends the body `steps.size` bytes at a time, each when it is let go.
 
     def ends_connection(self):
         return self.cut_after is not None or not self.announce_length
@@ -36,6 +37,10 @@ class Response:
             framing = f"Content-Length: {len(self.body)}"
         head = "\r\n".join([status_line, *self.headers, framing, "", ""]).encode("latin-1")
         body = self.body[: self.cut_after]
+        if self.steps:
+            connection.sendall(head)
+            self.steps.send(connection, body)
+            return
         if not self.trickle:
             connection.sendall(head + body)
             return

@@ -20,6 +20,8 @@ class Script:
     drop: bool
     cut_after: int | None = None
     trickle_ms: int = 0
+    step_bytes: int = 0
+    steps: object = None
 
 
 class Scenario:
@@ -31,6 +33,7 @@ class Scenario:
         self._requests = []
         self._holds = set()
         self._scripts = []
+        self.steps = None  # Those of the newest script that sends its body in steps.
 
     def requests(self, match):
         with self._changed:
@@ -48,6 +51,8 @@ class Scenario:
     def add_script(self, script):
         with self._changed:
             self._scripts.insert(0, script)
+            if script.step_bytes:
+                script.steps = self.steps = Steps(script.step_bytes)
 
     def clear_scripts(self):
         with self._changed:
@@ -75,6 +80,7 @@ class Scenario:
             script.announce_length,
             script.cut_after,
             script.trickle_ms / 1000,
+            script.steps,
         )
 
     def _take_script(self, request):
@@ -83,6 +89,40 @@ class Scenario:
                 script.times -= 1
                 return script
         return None
+
+
+class Steps:
+    """Lets a body go a piece at a time, so that a test can move its clock on between the pieces."""
+
+    def __init__(self, size):
+        self.size = size
+        self._changed = threading.Condition()
+        self._allowed = 0
+        self._sent = 0
+        self._ended = False
+
+    def send(self, connection, body):
+        try:
+            for start in range(0, len(body), self.size):
+                with self._changed:
+                    self._changed.wait_for(lambda: self._allowed > self._sent)
+                connection.sendall(body[start : start + self.size])
+                with self._changed:
+                    self._sent += 1
+                    self._changed.notify_all()
+        finally:
+            with self._changed:
+                self._ended = True
+                self._changed.notify_all()
+
+    def take(self):
+        """Lets the next piece go. True once it has been handed to the connection; false when the
+        body has all gone or the other side has left."""
+        with self._changed:
+            self._allowed += 1
+            self._changed.notify_all()
+            self._changed.wait_for(lambda: self._sent >= self._allowed or self._ended, timeout=60)
+            return self._sent >= self._allowed
 
 
 def _matches(request, match):
