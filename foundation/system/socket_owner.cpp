@@ -70,15 +70,16 @@ class SharedTable {
       reading_ = true;
       reading = ++begun_;
     }
-    TableBytes table;
-    const ScopeExit publish([&] {
+    // Those who wait are let go even when the reading fails; they look for their rows in vain.
+    const ScopeExit end_reading([&] {
       const ExclusiveLock held(lock_);
-      if (table) latest_ = table;
       ended_ = reading;
       reading_ = false;
       done_.WakeAll();
     });
-    table = std::make_shared<const std::vector<std::byte>>(ReadTable(family_));
+    TableBytes table = std::make_shared<const std::vector<std::byte>>(ReadTable(family_));
+    const ExclusiveLock held(lock_);
+    latest_ = table;
     return table;
   }
 

@@ -1,7 +1,6 @@
 #include "webui/http/web_listener.h"
 
 #include <atomic>
-#include <limits>
 #include <memory>
 
 #include "foundation/sync/thread.h"
@@ -80,13 +79,11 @@ bool MayServe(PeerOwner owner) {
 }
 
 void ReportStranger(PeerOwner owner) {
-  static std::atomic<TickTime::rep> last_report = std::numeric_limits<TickTime::rep>::min();
+  static std::atomic<TickTime::rep> last_report = 0;  // Never.
   const TickTime::rep now = TickClock::now().time_since_epoch().count();
   TickTime::rep last = last_report;
-  if (now - last < kStrangerReportPause.count() ||
-      !last_report.compare_exchange_strong(last, now)) {
-    return;
-  }
+  const bool reported_lately = last != 0 && now - last < kStrangerReportPause.count();
+  if (reported_lately || !last_report.compare_exchange_strong(last, now)) return;
   RSFlow_Error(kStrangerFlow, static_cast<int32_t>(owner), FlowErrorType::AnyCode,
                "Closed a local connection of another user's program");
 }
