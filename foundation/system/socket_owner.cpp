@@ -3,6 +3,7 @@
 #include <iphlpapi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -37,13 +38,26 @@ std::optional<Ends> EndsOf(SOCKET socket) {
   return ends;
 }
 
-std::vector<std::byte> ReadTable(ULONG family) {
-  std::vector<std::byte> table;
-  DWORD size = 0;
+size_t UsedBytes(ULONG family, const std::vector<std::byte>& table) {
+  const DWORD rows = *reinterpret_cast<const DWORD*>(table.data());
+  if (family == AF_INET) {
+    return offsetof(MIB_TCPTABLE_OWNER_PID, table) + rows * sizeof(MIB_TCPROW_OWNER_PID);
+  }
+  return offsetof(MIB_TCP6TABLE_OWNER_PID, table) + rows * sizeof(MIB_TCP6ROW_OWNER_PID);
+}
+
+// Each call reads the whole table, so the first is made with room for as much as the last one
+// needed, and mostly the one call is enough.
+std::vector<std::byte> ReadTable(ULONG family, DWORD last_size) {
+  DWORD size = last_size + last_size / 4 + kSpareRows * sizeof(MIB_TCP6ROW_OWNER_PID);
+  std::vector<std::byte> table(size);
   for (int attempt = 0; attempt < kTableAttempts; ++attempt) {
-    const DWORD result = GetExtendedTcpTable(table.empty() ? nullptr : table.data(), &size, FALSE,
-                                             family, TCP_TABLE_OWNER_PID_ALL, 0);
-    if (result == NO_ERROR) return table;
+    const DWORD result =
+        GetExtendedTcpTable(table.data(), &size, FALSE, family, TCP_TABLE_OWNER_PID_ALL, 0);
+    if (result == NO_ERROR) {
+      table.resize(UsedBytes(family, table));
+      return table;
+    }
     if (result != ERROR_INSUFFICIENT_BUFFER) break;
     size += size / 4 + kSpareRows * sizeof(MIB_TCP6ROW_OWNER_PID);
     table.resize(size);
@@ -77,9 +91,11 @@ class SharedTable {
       reading_ = false;
       done_.WakeAll();
     });
-    TableBytes table = std::make_shared<const std::vector<std::byte>>(ReadTable(family_));
+    TableBytes table =
+        std::make_shared<const std::vector<std::byte>>(ReadTable(family_, last_size_));
     const ExclusiveLock held(lock_);
     latest_ = table;
+    if (!table->empty()) last_size_ = static_cast<DWORD>(table->size());
     return table;
   }
 
@@ -91,6 +107,7 @@ class SharedTable {
   uint64_t ended_ = 0;
   bool reading_ = false;
   TableBytes latest_;
+  DWORD last_size_ = 0;
 };
 
 TableBytes FreshTable(ULONG family) {
