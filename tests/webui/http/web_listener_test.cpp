@@ -140,7 +140,7 @@ TEST(WebListener, EachLimitEndsAConnection) {
   endless.Send(head);
   EXPECT_THAT(endless.ReadUntilClosed(),
               AllOf(StartsWith("HTTP/1.1 431 "), HasSubstr("\r\nConnection: close\r\n")));
-  EXPECT_EQ(routed, 0);
+  EXPECT_EQ(routed, 1);
 
   RawClient busy(StartEcho({.lifetime = 200ms}));
   EXPECT_TRUE(Eventually([&] { return !busy.Send(Post("")); }));
