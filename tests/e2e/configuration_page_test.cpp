@@ -161,8 +161,8 @@ TEST_F(ConfigurationPage, NoOtherSiteCanShowItInAFrame) {
   Visit(kConfiguration);
   ASSERT_TRUE(browser_.Shows(Box("server[0].node[0].ip"), server_.Url()));
 
-  // A site on another port of the same host: the browser sends it the key, so only the page's
-  // refusal to be framed keeps the site's clicks off it.
+  // A site on another port of the same host: the browser sends the key along with its request for
+  // the page, which is refused all the same; and the page would refuse to be framed.
   const std::string page =
       "http://localhost:" + std::to_string(web_.Port()) + "/rr/QuorvantaExcelConfig.htm";
   server_.Script("/framing.htm",
@@ -173,6 +173,7 @@ TEST_F(ConfigurationPage, NoOtherSiteCanShowItInAFrame) {
   EXPECT_TRUE(Eventually([&] { return !browser_.FrameAddresses().empty(); }));
   EXPECT_THAT(browser_.FrameAddresses(), testing::Each(testing::Ne(page)));
   EXPECT_THAT(browser_.Posts(), testing::IsEmpty());
+  EXPECT_THAT(browser_.TakeFaults(), testing::ElementsAre(page + " is missing"));
 }
 
 TEST_F(LogPage, ShowsErrorsWithTheirCountsAndCellsAndTheStatistics) {

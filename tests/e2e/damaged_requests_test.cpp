@@ -1,5 +1,6 @@
 // Requests to the local web server, damaged at random and sent over a real socket.
 #include "foundation/text/ascii.h"
+#include "foundation/text/code_page.h"
 #include "tests/e2e/damaged_input_fixture.h"
 #include "tests/support/excel_window.h"
 #include "tests/support/raw_client.h"
@@ -47,6 +48,18 @@ class DamagedRequests : public DamagedInputFixture {
     return Request("POST", posting.route, mutator.DamageJson(posting.json));
   }
 
+  // Through the dialog that `command` opens, as its page: the dialogs' key opens every route, so
+  // the damage meets no refusal of the browser's key on a wizard's route, which would end the
+  // connection.
+  void TakeTheDialogsKey(const wchar_t* command, const wchar_t* title) {
+    const StandInSheet sheet(Excel());
+    StandInWebView browser;
+    ExcelWindow window(Excel());
+    const HWND wizard = window.OpenDialog(command, title);
+    ASSERT_TRUE(web.SignIn(Utf8ToWide(browser.WaitForCall("Navigate "))));
+    window.Finish(wizard, IDCANCEL);
+  }
+
   // The server must close when the client has, and have said nothing but whole responses, each of
   // them a page or JSON. Gives their number.
   int CountResponsesTo(const std::string& requests) const {
@@ -77,6 +90,7 @@ TEST_F(DamagedRequests, AnyBytesGetWholeResponsesOrNone) {
 }
 
 TEST_F(DamagedRequests, ADamagedTargetOrChangeIsAnsweredAndTheConnectionGoesOn) {
+  TakeTheDialogsKey(L"ExcelCalls_UploadToServer", L"Upload Sheet to Server");
   Run(80, [&](Mutator& mutator) {
     const std::string target = mutator.Damage(mutator.OneOf(kDocuments));
     std::string requests = Request("GET", Before(target, "\r\n"));
@@ -91,6 +105,7 @@ TEST_F(DamagedRequests, TheOpenWizardAnswersEveryDamagedCall) {
   ExcelWindow window(Excel());
   sheet.SetValue(L"A1", L"caf\u00E9");
   window.OpenDialog(L"ExcelCalls_PinboardWizard", L"Pinboard Wizard");
+  ASSERT_TRUE(web.SignIn(Utf8ToWide(browser.WaitForCall("Navigate "))));
   Run(20, [&](Mutator& mutator) {
     EXPECT_EQ(CountResponsesTo(DamagedPost(mutator, mutator.OneOf(kWizardCalls))), 1);
   });

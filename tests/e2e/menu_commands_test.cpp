@@ -2,6 +2,7 @@
 
 #include "foundation/system/slot_table.h"
 #include "foundation/system/socket.h"
+#include "foundation/text/code_page.h"
 #include "protocol/diagnostics/flow_error.h"
 #include "tests/support/addin_imports.h"
 #include "tests/support/excel_window.h"
@@ -65,13 +66,16 @@ TEST(MenuCommands, SaySoWhenTheServerCouldNotStart) {
 
 TEST(MenuCommands, UploadShowsThePageTheFirstSixRowsOfTheUsedRange) {
   const WebClient web;
+  const WebClient dialog(web.Port());
   StandInExcel excel;
   StandInSheet sheet(excel);
   StandInWebView browser;
   ExcelWindow window(excel);
   const auto preview = [&] {
+    const size_t earlier = browser.Calls().size();
     const HWND wizard = window.OpenDialog(L"ExcelCalls_UploadToServer", L"Upload Sheet to Server");
-    const std::string json = web.Get("/uploadwizard.json").body;
+    EXPECT_TRUE(dialog.SignIn(Utf8ToWide(browser.WaitForCall("Navigate ", earlier))));
+    const std::string json = dialog.Get("/uploadwizard.json").body;
     window.Finish(wizard, IDOK);
     return json;
   };
@@ -85,7 +89,8 @@ TEST(MenuCommands, UploadShowsThePageTheFirstSixRowsOfTheUsedRange) {
   sheet.SetValue(L"B9", L"seventh");
   EXPECT_EQ(preview(), head + R"([["café € 東京",""],["","2.500000"],["",""],["",""],["",""],)"
                               R"(["sixth",""]]}})");
-  EXPECT_EQ(web.Get("/uploadwizard.json").body, R"({"errormessage":"Upload Wizard not active"})");
+  EXPECT_EQ(dialog.Get("/uploadwizard.json").body,
+            R"({"errormessage":"Upload Wizard not active"})");
   EXPECT_TRUE(window.MessagesAreOn());
 }
 

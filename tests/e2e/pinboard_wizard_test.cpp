@@ -25,12 +25,18 @@ class PinboardWizard : public testing::Test {
     sheet_.Select(L"C5");
   }
 
+  // The page in the dialog is played by `dialog_`, which follows the address that the dialog was
+  // sent to.
   HWND Open() {
-    return window_.OpenDialog(excel_.MenuMacro(L"Pinboard Wizard"), L"Pinboard Wizard");
+    const size_t earlier = browser_.Calls().size();
+    const HWND wizard =
+        window_.OpenDialog(excel_.MenuMacro(L"Pinboard Wizard"), L"Pinboard Wizard");
+    EXPECT_TRUE(dialog_.SignIn(Utf8ToWide(browser_.WaitForCall("Navigate ", earlier))));
+    return wizard;
   }
 
   void Set(const std::string& body) {
-    EXPECT_EQ(web_.Post("/setpinboardwizard", body).status, 400);
+    EXPECT_EQ(dialog_.Post("/setpinboardwizard", body).status, 400);
   }
 
   // Runs a whole wizard whose page posts these members, and gives the cell's formula.
@@ -42,7 +48,7 @@ class PinboardWizard : public testing::Test {
   }
 
   std::string Call(const std::string& body) {
-    const HttpResponse response = web_.Post("/excelcall", body);
+    const HttpResponse response = dialog_.Post("/excelcall", body);
     EXPECT_EQ(response.status, 200) << body;
     return response.body;
   }
@@ -53,6 +59,7 @@ class PinboardWizard : public testing::Test {
   }
 
   WebClient web_;
+  WebClient dialog_{web_.Port()};
   StandInExcel excel_;
   StandInSheet sheet_{excel_};
   StandInWebView browser_;
@@ -63,7 +70,7 @@ TEST_F(PinboardWizard, HoldsExcelAndIsReachedByItsRoutesOnlyWhileItIsOpen) {
   const LONG_PTR excels_procedure = GetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC);
   const HWND wizard = Open();
   EXPECT_EQ(
-      web_.Get("/pinboardwizard.json").body,
+      dialog_.Get("/pinboardwizard.json").body,
       R"js({"data":{"plevel":240813,"rlevel":0.0,"cell":"R5C3","srcformula":"=SUM(A1,$B$2)"}})js");
   EXPECT_FALSE(window_.MessagesAreOn());
   EXPECT_FALSE(IsWindowEnabled(window_.Handle()));
@@ -74,18 +81,24 @@ TEST_F(PinboardWizard, HoldsExcelAndIsReachedByItsRoutesOnlyWhileItIsOpen) {
   window_.Finish(wizard, IDCANCEL);
   EXPECT_TRUE(window_.MessagesAreOn());
   EXPECT_EQ(GetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC), excels_procedure);
-  EXPECT_EQ(web_.Get("/pinboardwizard.json").body,
+  EXPECT_EQ(dialog_.Get("/pinboardwizard.json").body,
             R"({"errormessage":"Pinboard Wizard not active"})");
   Set(R"({"formula":"=1","close":1})");
   EXPECT_EQ(sheet_.FormulaOf(L"C5"), kEarlierFormula);
 }
 
-TEST_F(PinboardWizard, AnotherProgramCanNeitherReadACellNorWriteAFormula) {
+TEST_F(PinboardWizard, NeitherAnotherProgramNorTheBrowserCanReadACellOrWriteAFormula) {
   const WebClient stranger(web_.Port(), WebClient::Proof::None);
+  // The browser's key opens the pages and the other routes, but none of the wizards'.
+  EXPECT_EQ(web_.Get("/excelconfig.json").status, 200);
   const HWND wizard = Open();
-  EXPECT_EQ(stranger.Post("/excelcall", R"({"readcell":"C5"})").status, 403);
-  EXPECT_EQ(stranger.Post("/setpinboardwizard", R"({"formula":"=1","close":true})").status, 403);
-  EXPECT_EQ(stranger.Get("/pinboardwizard.json").status, 403);
+  for (const WebClient* client : {&stranger, static_cast<const WebClient*>(&web_)}) {
+    EXPECT_EQ(client->Post("/excelcall", R"({"readcell":"C5"})").status, 403);
+    EXPECT_EQ(client->Post("/setpinboardwizard", R"({"formula":"=1","close":true})").status, 403);
+    EXPECT_EQ(client->Get("/pinboardwizard.json").status, 403);
+    EXPECT_EQ(client->Get("/uploadwizard.json?x=1").status, 403);
+  }
+  EXPECT_EQ(dialog_.Get("/excelconfig.json").status, 200);
 
   EXPECT_THAT(Call(R"({"readcell":"C5"})"), testing::StartsWith(R"({"readcell":)"));
   window_.Finish(wizard, IDCANCEL);
@@ -130,7 +143,7 @@ TEST_F(PinboardWizard, CarriesAnyUnicodeFromTheCellToThePageAndBack) {
   const std::wstring formula = L"=pinboard(\"café € 東京 😀\",A1)";
   sheet_.SetFormula(L"C5", formula);
   const HWND wizard = Open();
-  const JsonDocument data = web_.Data("/pinboardwizard.json");
+  const JsonDocument data = dialog_.Data("/pinboardwizard.json");
   EXPECT_EQ(StringOf(data["srcformula"]), WideToUtf8(formula));
 
   sheet_.SetValue(L"C5", 0);
@@ -158,7 +171,7 @@ TEST_F(PinboardWizard, ReadsCellsAndTestsReferencesForThePage) {
       {R"({"tryformula":"=1","other":1})", "{}"},
   };
   for (const auto& [request, reply] : cases) EXPECT_EQ(Call(request), reply);
-  EXPECT_EQ(web_.Post("/excelcall", "[]").status, 400);
+  EXPECT_EQ(dialog_.Post("/excelcall", "[]").status, 400);
   EXPECT_THAT(sheet_.Evaluated(), IsEmpty());
 }
 

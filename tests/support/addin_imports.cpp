@@ -38,4 +38,16 @@ void RedirectImport(HMODULE module, const wchar_t* library, const char* function
   *slot = replacement;
 }
 
+bool RedirectImportOnce(HMODULE module, const wchar_t* library, const char* function,
+                        void* replacement) {
+  const std::span<void*> imports = ImportedAddresses(module);
+  if (std::ranges::find(imports, replacement) != imports.end()) return true;
+  const FARPROC real = GetProcAddress(GetModuleHandleW(library), function);
+  if (!real || std::ranges::find(imports, reinterpret_cast<void*>(real)) == imports.end()) {
+    return false;
+  }
+  RedirectImport(module, library, function, replacement);
+  return true;
+}
+
 }  // namespace quorvanta::test

@@ -12,4 +12,9 @@ void RedirectAddinImport(const wchar_t* library, const char* function, void* rep
 void RedirectImport(HMODULE module, const wchar_t* library, const char* function,
                     void* replacement);
 
+// The same, when the module imports that function and has not been redirected to `replacement`
+// yet. False when it does not import it.
+bool RedirectImportOnce(HMODULE module, const wchar_t* library, const char* function,
+                        void* replacement);
+
 }  // namespace quorvanta::test

@@ -86,6 +86,8 @@ testing::AssertionResult Browser::Shows(std::string_view selector, std::string_v
 
 std::vector<std::string> Browser::Posts() { return TextsOf(Order("posts")); }
 
+std::vector<std::string> Browser::TakeFaults() { return TextsOf(Order("take_faults")); }
+
 std::vector<std::string> Browser::FrameAddresses() { return TextsOf(Order("frames")); }
 
 void Browser::SaveScreenshot(const std::wstring& path) {

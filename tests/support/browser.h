@@ -57,6 +57,10 @@ class Browser {
   // In order, as "/route content-type body".
   std::vector<std::string> Posts();
 
+  // What would fail the test so far, such as a page of the add-in that was refused. Once taken,
+  // it no longer does.
+  std::vector<std::string> TakeFaults();
+
   // What the frames inside the page show, in the order of the document.
   std::vector<std::string> FrameAddresses();
 

@@ -23,6 +23,8 @@ class RawClient {
   // All that the server sends until it closes by itself. Throws when it does not.
   std::string ReadUntilClosed();
 
+  SOCKET Socket() const { return socket_.Get(); }
+
  private:
   SocketHandle socket_;
 };

@@ -12,6 +12,7 @@
 #include "foundation/text/code_page.h"
 #include "tests/support/async_handle.h"
 #include "tests/support/excel_thread.h"
+#include "tests/support/stand_in_tcp_table.h"
 
 namespace quorvanta::test {
 namespace {
@@ -79,6 +80,7 @@ void PendingCall::Complete(CellValue answer) {
 StandInExcel::StandInExcel(std::wstring xll_path)
     : xll_path_(std::move(xll_path)), library_(LoadLibraryW(xll_path_.c_str())) {
   if (!library_) throw std::runtime_error("Cannot load " + WideToUtf8(xll_path_));
+  StandInTcpTable::Installed().Cover(library_.Get());
   ServeBuiltIns();
   running_excel = this;
   Open();

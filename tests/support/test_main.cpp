@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "tests/support/stand_in_tcp_table.h"
 #include "tests/support/test_folders.h"
 
 namespace {
@@ -12,6 +13,8 @@ class ScratchFolderPerTest : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
+  // The servers that the tests start in this program ask who is at the other end.
+  quorvanta::test::StandInTcpTable::Installed().Cover(GetModuleHandleW(nullptr));
   testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolderPerTest);
   return RUN_ALL_TESTS();
 }

@@ -22,28 +22,46 @@ bool WebConnection_Send(SOCKET socket, const WebResponse& response, TickTime dea
 
 class WebConnection {
  public:
-  WebConnection(SOCKET socket, const WebService& service) : socket_(socket), service_(service) {}
+  WebConnection(SOCKET socket, const WebService& service, ConnectionSeats::Seat& seat)
+      : socket_(socket), service_(service), seat_(seat) {
+    seat_.Waiting(start_);
+  }
 
   // Waits for bytes, but not beyond the next limit. False when the peer is gone.
   bool Receive() {
-    const TickTime next_limit = std::min(EndOfLife(), EndOfSilence());
-    const SocketWait wait = WaitReadable(socket_, next_limit - TickClock::now());
+    const SocketWait wait = WaitReadable(socket_, NextLimit() - TickClock::now());
     if (wait != SocketWait::Ready) return wait == SocketWait::TimedOut;
 
     std::string bytes;
     if (!ReceiveSome(socket_, bytes, kReceiveSize)) return false;
-    reader_.Append(bytes);
     last_data_ = TickClock::now();
+    if (reader_.IsIdle() && !bytes.empty()) head_began_ = last_data_;
+    reader_.Append(bytes);
     return true;
   }
 
-  // False when a response broke off, since the peer could not tell where the next one begins.
+  // False when the connection is to end: a request was refused, or a response broke off, since
+  // the peer could not tell where the next one begins.
   bool AnswerCompleteRequests() {
     const TickTime send_deadline = start_ + service_.limits.blocked_send;
-    while (const std::optional<WebRequest> request = reader_.Next()) {
-      const std::optional<WebResponse> response = Route(*request);
+    while (const WebRequest* head = reader_.Head()) {
+      seat_.Busy();
+      if (!admitted_) {
+        if (const std::optional<WebResponse> refusal = RefusalOf(*head)) return Refuse(*refusal);
+        admitted_ = true;
+      }
+      const std::optional<WebRequest> request = reader_.Next();
+      if (!request) return true;
+      admitted_ = false;
+      ++answered_;
+      const std::optional<WebResponse> response = service_.router(*request);
       if (response && !WebConnection_Send(socket_, *response, send_deadline)) return false;
+      head_began_ = TickClock::now();
     }
+    if (reader_.IsInHead() && reader_.BufferedBytes() > service_.limits.head_bytes) {
+      return Refuse({.status = kHttpHeadTooLarge});
+    }
+    if (reader_.IsIdle()) seat_.Waiting(last_data_);
     return true;
   }
 
@@ -55,26 +73,54 @@ class WebConnection {
     if (reader_.BufferedBytes() > service_.limits.request_bytes) {
       return Abort{4, " Headers too big"};
     }
+    if (now >= EndOfHead()) return Abort{5, " Head took too long"};
     return std::nullopt;
   }
 
  private:
-  std::optional<WebResponse> Route(const WebRequest& request) const {
-    if (IsFromForeignPage(request, service_.port)) return WebResponse{.status = kHttpBadRequest};
-    return service_.router(request);
+  std::optional<WebResponse> RefusalOf(const WebRequest& head) const {
+    if (IsFromForeignPage(head, service_.port)) return WebResponse{.status = kHttpBadRequest};
+    return service_.gate ? service_.gate(head) : std::nullopt;
   }
+
+  // Answers before the body is read, and takes in no more than a little of it, so that a peer that
+  // is still sending sees the refusal and not a reset.
+  bool Refuse(WebResponse refusal) {
+    refusal.headers.emplace_back("Connection: close");
+    const TickTime deadline = TickClock::now() + service_.limits.after_refusal;
+    if (!WebConnection_Send(socket_, refusal, deadline)) return false;
+    shutdown(socket_, SD_SEND);
+    std::string dropped;
+    while (dropped.size() < service_.limits.after_refusal_bytes &&
+           WaitReadable(socket_, deadline - TickClock::now()) == SocketWait::Ready &&
+           ReceiveSome(socket_, dropped, kReceiveSize)) {
+    }
+    return false;
+  }
+
+  TickTime NextLimit() const { return std::min({EndOfLife(), EndOfSilence(), EndOfHead()}); }
 
   TickTime EndOfLife() const { return start_ + service_.limits.lifetime; }
 
   TickTime EndOfSilence() const {
     const WebLimits& limits = service_.limits;
-    return last_data_ + (reader_.IsIdle() ? limits.between_requests : limits.within_request);
+    if (!reader_.IsIdle()) return last_data_ + limits.within_request;
+    if (answered_ == 0) return start_ + limits.first_byte;
+    return last_data_ + limits.between_requests;
+  }
+
+  TickTime EndOfHead() const {
+    return reader_.IsInHead() ? head_began_ + service_.limits.whole_head : TickTime::max();
   }
 
   const SOCKET socket_;
   const WebService& service_;
+  ConnectionSeats::Seat& seat_;
   const TickTime start_ = TickClock::now();
   TickTime last_data_ = start_;
+  TickTime head_began_ = start_;
+  int answered_ = 0;
+  bool admitted_ = false;  // The gate let in the head that waits for its body.
   WebRequestReader reader_;
 };
 
@@ -92,10 +138,11 @@ void TraceAbort(SOCKET socket, const Abort& abort) {
 
 }  // namespace
 
-void WebServer_ServeConnection(SOCKET socket, const WebService& service) {
+void WebServer_ServeConnection(SOCKET socket, const WebService& service,
+                               ConnectionSeats::Seat& seat) {
   // A blocking socket would let a peer that does not read hold this thread for ever.
   if (!SetNonBlocking(socket)) return;
-  WebConnection connection(socket, service);
+  WebConnection connection(socket, service, seat);
   while (connection.Receive() && connection.AnswerCompleteRequests()) {
     if (const std::optional<Abort> abort = connection.BrokenLimit()) {
       return TraceAbort(socket, *abort);

@@ -1,16 +1,20 @@
 #include "webui/http/web_listener.h"
 
+#include <atomic>
 #include <memory>
 
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/system/socket.h"
+#include "foundation/system/socket_owner.h"
 #include "protocol/diagnostics/flow_error.h"
 
 namespace quorvanta {
 namespace {
 
 constexpr uint32_t kAcceptFailedFlow = 0x41A285CA;
+constexpr uint32_t kStrangerFlow = 0x41A285CC;
+constexpr Milliseconds kStrangerReportPause{60'000};  // A stranger may knock again and again.
 constexpr Milliseconds kPauseAfterFailedAccept{100};
 constexpr int kPortAttempts = 10;
 
@@ -68,13 +72,39 @@ bool StartSocketThread(void (*body)(SOCKET, const SharedService&), SocketHandle 
   return StartThread([=] { body(owner->Get(), service); });
 }
 
+// Only the programs of the user who runs Excel are served. Wine names no owner of any loopback
+// connection, so there the key of the pages has to be enough; on Windows no owner is a refusal.
+bool MayServe(PeerOwner owner) {
+  return owner == PeerOwner::ThisUser || (owner == PeerOwner::Unnamed && RunsUnderWine());
+}
+
+void ReportStranger(PeerOwner owner) {
+  static std::atomic<TickTime::rep> last_report = 0;  // Never.
+  const TickTime::rep now = TickClock::now().time_since_epoch().count();
+  TickTime::rep last = last_report;
+  const bool reported_lately = last != 0 && now - last < kStrangerReportPause.count();
+  if (reported_lately || !last_report.compare_exchange_strong(last, now)) return;
+  RSFlow_Error(kStrangerFlow, static_cast<int32_t>(owner), FlowErrorType::AnyCode,
+               "Closed a local connection of another user's program");
+}
+
 void WebServer_ConnectionThreadProc(SOCKET socket, const SharedService& service) {
   SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
-  WebServer_ServeConnection(socket, *service);
+  // Seated first, so that a flood of connections waits in the backlog and not on threads. A
+  // stranger's seat is given up as soon as the check has found it out.
+  ConnectionSeats::Seat seat(*service->seats, socket);
+  if (const PeerOwner owner = FindPeerOwner(socket); !MayServe(owner)) {
+    return ReportStranger(owner);
+  }
+  WebServer_ServeConnection(socket, *service, seat);
 }
 
 void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) {
   for (;;) {
+    // When every seat is busy, a connection waits in the backlog and not on a thread of its own.
+    if (WaitReadable(listening, Milliseconds::max()) != SocketWait::Failed) {
+      service->seats->WaitForRoom();
+    }
     if (SocketHandle socket{accept(listening, nullptr, nullptr)}) {
       RunGuarded(
           [&] { StartSocketThread(WebServer_ConnectionThreadProc, std::move(socket), service); });
@@ -88,11 +118,18 @@ void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) 
 }  // namespace
 
 std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router, const WebLimits& limits) {
+  return StartWebListener(port, WebGate(), std::move(router), limits);
+}
+
+std::optional<uint16_t> StartWebListener(uint16_t port, WebGate gate, WebRouter router,
+                                         const WebLimits& limits) {
+  RunsUnderWine();  // Decided once, before the first connection.
   std::optional<WebListener> listener = Listen(port);
   if (!listener) return std::nullopt;
 
-  const auto service =
-      std::make_shared<const WebService>(WebService{std::move(router), limits, listener->port});
+  const auto service = std::make_shared<const WebService>(
+      WebService{std::move(gate), std::move(router), limits, listener->port,
+                 std::make_shared<ConnectionSeats>(limits.seats)});
   for (SocketHandle* socket : {&listener->ipv4, &listener->ipv6}) {
     if (*socket && !StartSocketThread(WebServer_ListenThreadProc, std::move(*socket), service)) {
       return std::nullopt;

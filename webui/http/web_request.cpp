@@ -68,9 +68,14 @@ size_t WebRequest_GetContentLength(const WebRequest& request) {
   return length ? static_cast<size_t>(std::max<int64_t>(LeadingInt64(*length), 0)) : 0;
 }
 
-std::optional<WebRequest> WebRequestReader::Next() {
+const WebRequest* WebRequestReader::Head() {
   if (!awaiting_body_) awaiting_body_ = TakeHead();
-  if (!awaiting_body_ || !WebRequest_ReadBody(input_, *awaiting_body_)) return std::nullopt;
+  return awaiting_body_ ? &*awaiting_body_ : nullptr;
+}
+
+std::optional<WebRequest> WebRequestReader::Next() {
+  if (!Head()) return std::nullopt;
+  if (!WebRequest_ReadBody(input_, *awaiting_body_)) return std::nullopt;
   return std::exchange(awaiting_body_, std::nullopt);
 }
 

@@ -37,11 +37,18 @@ class WebRequestReader {
  public:
   void Append(std::string_view bytes) { input_ += bytes; }
 
+  // The head of the next request, once all of it has arrived, and until its body has too. Null
+  // before.
+  const WebRequest* Head();
+
   // The next request, once all of it has arrived.
   std::optional<WebRequest> Next();
 
   // True between requests: no part of one has arrived.
   bool IsIdle() const { return input_.empty() && !awaiting_body_; }
+
+  // True while part of a head has arrived, and not its end.
+  bool IsInHead() const { return !input_.empty() && !awaiting_body_; }
 
   // How much of an unfinished head or body is held.
   size_t BufferedBytes() const { return input_.size(); }

@@ -16,6 +16,12 @@ constexpr std::string_view kNeverFramed =
     "Content-Security-Policy: frame-ancestors 'none'\r\n"
     "X-Frame-Options: DENY\r\n";
 
+// A browser takes nothing for a script that is not sent as one, and tells no site where a link on
+// these pages came from.
+constexpr std::string_view kNeverGuessedNorTold =
+    "X-Content-Type-Options: nosniff\r\n"
+    "Referrer-Policy: no-referrer\r\n";
+
 const char* ReasonOf(int status) {
   switch (status) {
     case kHttpOk:
@@ -28,6 +34,8 @@ const char* ReasonOf(int status) {
       return "Forbidden";
     case kHttpNotFound:
       return "Not Found";
+    case kHttpHeadTooLarge:
+      return "Request Header Fields Too Large";
     default:
       return "Hmmm";
   }
@@ -45,7 +53,7 @@ std::string WebResponse_BuildHead(const WebResponse& response) {
     head += StringPrintf("Content-Type: %s\r\n", type.empty() ? "application/json" : type.c_str());
   }
   for (const std::string& line : response.headers) head.append(line).append("\r\n");
-  return head.append(kNeverCache).append(kNeverFramed).append("\r\n");
+  return head.append(kNeverCache).append(kNeverFramed).append(kNeverGuessedNorTold).append("\r\n");
 }
 
 }  // namespace quorvanta

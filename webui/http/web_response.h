@@ -15,6 +15,7 @@ inline constexpr int kHttpBadRequest = 400;
 inline constexpr int kHttpForbidden = 403;
 inline constexpr int kHttpNotFound = 404;
 inline constexpr int kHttpMethodNotAllowed = 405;
+inline constexpr int kHttpHeadTooLarge = 431;
 
 struct WebResponse {
   int status = kHttpOk;      // 0 or less is sent as 200.
@@ -28,5 +29,9 @@ std::string WebResponse_BuildHead(const WebResponse& response);
 
 // Answers a request, or leaves it without any response. Runs on many connection threads at once.
 using WebRouter = std::function<std::optional<WebResponse>(const WebRequest&)>;
+
+// Given a request whose body has not been read, the refusal to send in place of reading it, or
+// nothing to let it on to the router. Runs on many connection threads at once.
+using WebGate = std::function<std::optional<WebResponse>(const WebRequest& head)>;
 
 }  // namespace quorvanta

@@ -6,6 +6,10 @@
 // visit is answered with the key of this process, as a cookie that scripts cannot read and that no
 // request from another site carries, and is sent on to the page without the ticket, so that no
 // history keeps a ticket that works. The page, and all that it asks for, then carry the key.
+//
+// The dialogs' tickets earn a key of their own, which alone opens the routes of the wizards. The
+// dialogs keep their cookies apart from the browser's, so a browser's key that has leaked reads no
+// cell and writes no formula.
 #pragma once
 
 #include <atomic>
@@ -20,6 +24,9 @@
 
 namespace quorvanta {
 
+// Who a ticket is for, and so which key it earns.
+enum class PageKey { Browser, Dialog };
+
 // Any thread may call it.
 class PageAccess {
  public:
@@ -32,7 +39,11 @@ class PageAccess {
   void SetPort(uint16_t port);
 
   // A ticket for the next page that the add-in opens, to go into the address as "ticket=".
-  std::string NewTicket();
+  std::string NewTicket(PageKey key = PageKey::Browser);
+
+  // The refusal of a request whose body has not come yet, or nothing when it may come. It neither
+  // takes a ticket nor routes.
+  std::optional<WebResponse> Refuse(const WebRequest& head) const;
 
   // Hands a request that carries the key to `router`, answers a visit with a ticket, or refuses.
   std::optional<WebResponse> Route(const WebRequest& request, const WebRouter& router);
@@ -41,19 +52,25 @@ class PageAccess {
   struct Ticket {
     std::string secret;
     TickTime made;
+    PageKey key;
   };
 
   // Browsers keep cookies for a host, whatever its port, so each server's key has its own name.
-  std::string CookieName() const;
-  bool CarriesKey(const WebRequest& request) const;
-  bool TakeTicket(const WebRequest& request);
-  WebResponse LetIn(const WebRequest& request) const;
+  std::string CookieName(PageKey key) const;
+  const std::string& Secret(PageKey key) const;
+  bool CarriesKey(const WebRequest& request, PageKey key) const;
+  std::optional<WebResponse> RefuseByKey(const WebRequest& request) const;
+  const Ticket* FindTicket(const WebRequest& request) const;  // Under the lock.
+  bool HoldsTicket(const WebRequest& request) const;
+  std::optional<PageKey> TakeTicket(const WebRequest& request);
+  WebResponse LetIn(const WebRequest& request, PageKey key) const;
 
   const std::string key_;
+  const std::string dialog_key_;
   const Milliseconds ticket_lifetime_;
   std::atomic<uint16_t> port_ = 0;
 
-  SlimLock lock_;  // Guards the tickets.
+  mutable SlimLock lock_;  // Guards the tickets.
   std::vector<Ticket> tickets_;
 };
 

@@ -22,6 +22,7 @@ int Start() {
   }
   const std::optional<uint16_t> port = StartWebListener(
       static_cast<uint16_t>(wanted),
+      [](const WebRequest& head) { return ThePageAccess().Refuse(head); },
       [](const WebRequest& request) { return ThePageAccess().Route(request, RouteRequest); });
   if (!port) {
     RSFlow_ErrorWsa(kStartFailedFlow);
@@ -38,11 +39,11 @@ int WebServer_EnsureStarted() {
   return port;
 }
 
-std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page) {
+std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page, PageKey key) {
   const int port = WebServer_EnsureStarted();
   if (port == kWebServerFailed) return std::nullopt;
   return L"http://localhost:" + std::to_wstring(port) + L"/rr/" + std::wstring(page) + L"?ticket=" +
-         WidenBytes(ThePageAccess().NewTicket());
+         WidenBytes(ThePageAccess().NewTicket(key));
 }
 
 }  // namespace quorvanta

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "webui/routes/page_access.h"
+
 namespace quorvanta {
 
 inline constexpr int kWebServerFailed = -1;
@@ -14,7 +16,9 @@ inline constexpr int kWebServerFailed = -1;
 int WebServer_EnsureStarted();
 
 // The address at which the add-in opens one of its pages, with a ticket that lets one visit in
-// (see page_access.h). Starts the server if need be; nothing when it cannot start.
-std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page);
+// (see page_access.h) and earns the key of `key`. Starts the server if need be; nothing when it
+// cannot start.
+std::optional<std::wstring> WebServer_OpeningAddress(std::wstring_view page,
+                                                     PageKey key = PageKey::Browser);
 
 }  // namespace quorvanta

@@ -16,8 +16,8 @@ namespace quorvanta {
 namespace {
 
 // Starts the web server if need be. When it cannot start, tells the user and gives nothing.
-std::optional<std::wstring> PageAddress(const wchar_t* page) {
-  if (std::optional<std::wstring> address = WebServer_OpeningAddress(page)) return address;
+std::optional<std::wstring> PageAddress(const wchar_t* page, PageKey key = PageKey::Browser) {
+  if (std::optional<std::wstring> address = WebServer_OpeningAddress(page, key)) return address;
   ShowWarning(GetActiveWindow(),
               L"This page cannot be shown, because the add-in's local web server could not "
               L"start.\n\nAnother program, or another Excel, may be using its port. Close that "
@@ -42,7 +42,7 @@ void SwitchServer() {
 }
 
 void RunPinboardWizard() {
-  const auto address = PageAddress(L"pinboardwizard.htm");
+  const auto address = PageAddress(L"pinboardwizard.htm", PageKey::Dialog);
   if (!address) return;
   const WizardFrame frame;
   DlgPinboardWizard wizard(*address);
@@ -52,7 +52,7 @@ void RunPinboardWizard() {
 }
 
 void RunUploadWizard() {
-  const auto address = PageAddress(L"uploadwizard.htm");
+  const auto address = PageAddress(L"uploadwizard.htm", PageKey::Dialog);
   if (!address) return;
   const WizardFrame frame;
   DlgUploadWizard(*address).DoModal(frame.ExcelWindow());

@@ -178,6 +178,11 @@ class Browser:
         self.evaluate("0")
         return self._faults
 
+    def take_faults(self):
+        """The faults so far, which then no longer fail the test."""
+        taken, self._faults = self.faults(), []
+        return taken
+
     def _call(self, method, **params):
         return self._chromium.call(method, self._session, **params)
 

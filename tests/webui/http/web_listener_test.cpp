@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 constexpr std::string_view kUnfinishedHead = "POST /echo HTTP/1.1\r\nContent-Le";
 constexpr std::string_view kUnfinishedBody =
@@ -113,10 +114,10 @@ TEST(WebListener, OutlivesBrokenBodiesAndFailingRoutes) {
 TEST(WebListener, EachLimitEndsAConnection) {
   const std::string filler(2000, 'x');
   const std::pair<WebLimits, std::string> cases[] = {
-      {{.between_requests = 50ms}, ""},
+      {{.first_byte = 50ms}, ""},
+      {{.whole_head = 50ms}, std::string(kUnfinishedHead)},
       {{.within_request = 50ms}, std::string(kUnfinishedHead)},
       {{.within_request = 50ms}, std::string(kUnfinishedBody)},
-      {{.request_bytes = 1000}, std::string(kUnfinishedHead) + filler},
       {{.request_bytes = 1000}, std::string(kUnfinishedBody) + filler},
   };
   for (const auto& [limits, bytes] : cases) {
@@ -126,8 +127,79 @@ TEST(WebListener, EachLimitEndsAConnection) {
   }
   EXPECT_EQ(routed, 0);
 
+  // Silence before the first byte is not silence between requests.
+  RawClient answered(StartEcho({.first_byte = 60'000ms, .between_requests = 50ms}));
+  answered.Send(Post("once"));
+  EXPECT_THAT(answered.ReadUntilClosed(), EndsWith("once"));
+
+  // A head that goes on and on gets an answer, and nothing else is taken in.
+  RawClient endless(StartEcho());
+  const std::string header_line = "X-Filler: " + std::string(1000, 'x') + "\r\n";
+  std::string head = "GET /echo HTTP/1.1\r\n";
+  while (head.size() <= 64 * 1024) head += header_line;
+  endless.Send(head);
+  EXPECT_THAT(endless.ReadUntilClosed(),
+              AllOf(StartsWith("HTTP/1.1 431 "), HasSubstr("\r\nConnection: close\r\n")));
+  EXPECT_EQ(routed, 1);
+
   RawClient busy(StartEcho({.lifetime = 200ms}));
   EXPECT_TRUE(Eventually([&] { return !busy.Send(Post("")); }));
+}
+
+TEST(WebListener, RefusesWhenTheHeadIsWholeWithoutWaitingForTheBody) {
+  const WebGate refuse_unless_keyed = [](const WebRequest& head) -> std::optional<WebResponse> {
+    if (head.FindHeader("cookie")) return std::nullopt;
+    return WebResponse{.status = kHttpForbidden};
+  };
+  const uint16_t port = StartWebListener(0, refuse_unless_keyed, Echo).value();
+  const std::string huge_head =
+      "POST /echo HTTP/1.1\r\nContent-Length: " + std::to_string(19'000'000) + "\r\n\r\n";
+
+  RawClient stranger(port);
+  stranger.Send(huge_head);
+  // Read before any of the body is sent.
+  EXPECT_THAT(stranger.ReadUntilClosed(), AllOf(StartsWith("HTTP/1.1 403 Forbidden\r\n"),
+                                                HasSubstr("\r\nConnection: close\r\n")));
+
+  // One that sends on regardless still reads the refusal, and is cut off soon after.
+  RawClient pushy(port);
+  pushy.Send(huge_head + std::string(16 * 1024, 'x'));
+  std::string chunk(1024 * 1024, 'x');
+  const TickTime start = TickClock::now();
+  while (pushy.Send(chunk) && TickClock::now() - start < 20s) {
+  }
+  EXPECT_LT(TickClock::now() - start, 20s);
+  EXPECT_EQ(routed, 0);
+
+  RawClient keyed(port);
+  keyed.Send("POST /echo HTTP/1.1\r\nCookie: k\r\nContent-Length: 4\r\n\r\nbody");
+  EXPECT_THAT(keyed.Finish(), EndsWith("body"));
+}
+
+TEST(WebListener, MakesRoomByClosingTheConnectionThatHasWaitedLongest) {
+  const uint16_t port = StartEcho({.seats = 2});
+  RawClient oldest(port);
+  SleepFor(50ms);
+  RawClient younger(port);
+  younger.Send(Post("younger"));
+  SleepFor(50ms);
+  RawClient newest(port);
+  newest.Send(Post("newest"));
+  EXPECT_THAT(newest.Finish(), EndsWith("newest"));
+  EXPECT_EQ(oldest.ReadUntilClosed(), "");
+  EXPECT_THAT(younger.Finish(), EndsWith("younger"));
+}
+
+TEST(WebListener, LeavesANewConnectionInTheBacklogWhileEverySeatIsBusy) {
+  const uint16_t port = StartEcho({.seats = 1});
+  std::optional<RawClient> busy(port);
+  busy->Send(kUnfinishedBody);
+  SleepFor(100ms);
+  RawClient waiting(port);
+  waiting.Send(Post("waited"));
+  EXPECT_NE(WaitReadable(waiting.Socket(), 300ms), SocketWait::Ready);
+  busy.reset();
+  EXPECT_THAT(waiting.Finish(), EndsWith("waited"));
 }
 
 TEST(WebListener, GivesUpOnAPeerThatDoesNotRead) {

@@ -56,7 +56,7 @@ TEST(RequestOrigin, OnlyThisServersOwnPagesAndProgramsAreLetIn) {
   }
 }
 
-TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCachingAndFraming) {
+TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCachingFramingSniffingAndReferrers) {
   const std::pair<WebResponse, std::string> cases[] = {
       {{0, "", "{}"}, "200 OK\r\nContent-Length: 2\r\nContent-Type: application/json\r\n"},
       {{200, "text/html", ""}, "200 OK\r\nContent-Length: 0\r\n"},
@@ -65,14 +65,15 @@ TEST(WebResponse, EveryHeadHasOneLengthAndForbidsCachingAndFraming) {
       {{403}, "403 Forbidden\r\nContent-Length: 0\r\n"},
       {{404}, "404 Not Found\r\nContent-Length: 0\r\n"},
       {{405}, "405 Hmmm\r\nContent-Length: 0\r\n"},
+      {{431}, "431 Request Header Fields Too Large\r\nContent-Length: 0\r\n"},
   };
   for (const auto& [response, start] : cases) {
-    EXPECT_EQ(
-        WebResponse_BuildHead(response),
-        "HTTP/1.1 " + start +
-            "Cache-Control: no-store, no-cache, must-revalidate, max-age=0, s-maxage=0, "
-            "proxy-revalidate\r\nPragma: no-cache\r\nExpires: -1\r\n"
-            "Content-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY\r\n\r\n");
+    EXPECT_EQ(WebResponse_BuildHead(response),
+              "HTTP/1.1 " + start +
+                  "Cache-Control: no-store, no-cache, must-revalidate, max-age=0, s-maxage=0, "
+                  "proxy-revalidate\r\nPragma: no-cache\r\nExpires: -1\r\n"
+                  "Content-Security-Policy: frame-ancestors 'none'\r\nX-Frame-Options: DENY\r\n"
+                  "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n\r\n");
   }
 }
 

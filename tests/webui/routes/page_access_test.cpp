@@ -31,8 +31,8 @@ class PageAccessTest : public testing::Test {
   }
 
   // The header line that a browser sends back, from a visit with a new ticket.
-  std::string KeyLine() {
-    const WebResponse visit = Visit(access_.NewTicket());
+  std::string KeyLine(PageKey key = PageKey::Browser) {
+    const WebResponse visit = Visit(access_.NewTicket(key));
     const std::string& cookie = visit.headers.at(1);
     return "Cookie: other=1; " +
            cookie.substr(cookie.find(' ') + 1, cookie.find(';') - cookie.find(' ') - 1);
@@ -74,6 +74,10 @@ TEST_F(PageAccessTest, NothingElseIsLetIn) {
       {"GET /excelconfig.json?ticket=" + ticket, ""},
       {"POST " + std::string(kPage) + "?ticket=" + ticket, ""},
       {"GET /rr/a.htm\x7F?ticket=" + ticket, ""},
+      // A page on another port of localhost is sent the cookie, but learns nothing.
+      {"GET /excelconfig.json", key + "\r\nSec-Fetch-Site: same-site"},
+      {"POST /setconfig", key + "\r\nSec-Fetch-Site: cross-site"},
+      {"GET /rr/excel.js?ticket=" + ticket, "Sec-Fetch-Site: same-site"},
   };
   for (const auto& [request, header] : requests) {
     const WebResponse refusal = Answer(request, header + "\r\n");
@@ -81,6 +85,37 @@ TEST_F(PageAccessTest, NothingElseIsLetIn) {
     EXPECT_THAT(refusal.body, HasSubstr("Quorvanta Retail menu")) << request;
     EXPECT_TRUE(refusal.headers.empty());
   }
+  EXPECT_EQ(Visit(ticket).status, kHttpSeeOther);
+}
+
+TEST_F(PageAccessTest, OnlyTheDialogsKeyOpensTheWizardsRoutes) {
+  const std::string browser = KeyLine() + "\r\n";
+  const std::string dialog = KeyLine(PageKey::Dialog) + "\r\n";
+  EXPECT_NE(dialog.find("QuorvantaDialogKey5123="), std::string::npos) << dialog;
+  for (const char* request : {"GET /pinboardwizard.json", "GET /UploadWizard.json?x",
+                              "POST /setpinboardwizard", "POST /excelcall"}) {
+    EXPECT_EQ(Answer(request, browser).status, kHttpForbidden) << request;
+    EXPECT_EQ(Answer(request, dialog).body, "served") << request;
+  }
+  for (const std::string& key : {browser, dialog}) {
+    EXPECT_EQ(Answer("GET /excelconfig.json", key + "Sec-Fetch-Site: same-origin\r\n").body,
+              "served");
+    EXPECT_EQ(Answer("GET /rr/excel.js", key + "Sec-Fetch-Site: none\r\n").body, "served");
+  }
+}
+
+TEST_F(PageAccessTest, TheHeadAloneIsJudgedWithoutTakingTheTicket) {
+  const std::string ticket = access_.NewTicket();
+  const auto refused = [&](const std::string& head) {
+    return access_.Refuse(WebRequest_ParseHead(head + "\r\n")).has_value();
+  };
+  const std::string visit = "GET " + std::string(kPage) + "?ticket=" + ticket + " HTTP/1.1\r\n";
+  EXPECT_FALSE(refused(visit));
+  EXPECT_FALSE(refused(visit));
+  EXPECT_TRUE(refused("GET " + std::string(kPage) + "?ticket=x HTTP/1.1\r\n"));
+  EXPECT_TRUE(refused("POST /setconfig HTTP/1.1\r\nContent-Length: 19000000\r\n"));
+  EXPECT_TRUE(refused("POST /excelcall HTTP/1.1\r\n" + KeyLine() + "\r\n"));
+  EXPECT_FALSE(refused("POST /setconfig HTTP/1.1\r\n" + KeyLine() + "\r\n"));
   EXPECT_EQ(Visit(ticket).status, kHttpSeeOther);
 }
 

@@ -1,0 +1,202 @@
+#include "foundation/system/socket_owner.h"
+
+#include <iphlpapi.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "foundation/sync/slim_lock.h"
+#include "foundation/system/immortal.h"
+#include "foundation/system/scope_exit.h"
+#include "foundation/system/unique_handle.h"
+
+namespace quorvanta {
+namespace {
+
+// The table may grow between asking its size and reading it, so it is asked for with room to spare.
+constexpr int kTableAttempts = 8;
+constexpr DWORD kSpareRows = 64;
+
+// The two ends of a connection as the system's table shows them: addresses and ports in network
+// order, the port in the low 16 bits of a 32-bit field.
+struct Ends {
+  sockaddr_storage local{};
+  sockaddr_storage remote{};
+};
+
+std::optional<Ends> EndsOf(SOCKET socket) {
+  Ends ends;
+  int size = sizeof ends.local;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&ends.local), &size) != 0) return {};
+  size = sizeof ends.remote;
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&ends.remote), &size) != 0) return {};
+  if (ends.local.ss_family != ends.remote.ss_family) return {};
+  return ends;
+}
+
+size_t UsedBytes(ULONG family, const std::vector<std::byte>& table) {
+  const DWORD rows = *reinterpret_cast<const DWORD*>(table.data());
+  if (family == AF_INET) {
+    return offsetof(MIB_TCPTABLE_OWNER_PID, table) + rows * sizeof(MIB_TCPROW_OWNER_PID);
+  }
+  return offsetof(MIB_TCP6TABLE_OWNER_PID, table) + rows * sizeof(MIB_TCP6ROW_OWNER_PID);
+}
+
+// Each call reads the whole table, so the first is made with room for as much as the last one
+// needed, and mostly the one call is enough.
+std::vector<std::byte> ReadTable(ULONG family, DWORD last_size) {
+  DWORD size = last_size + last_size / 4 + kSpareRows * sizeof(MIB_TCP6ROW_OWNER_PID);
+  std::vector<std::byte> table(size);
+  for (int attempt = 0; attempt < kTableAttempts; ++attempt) {
+    const DWORD result =
+        GetExtendedTcpTable(table.data(), &size, FALSE, family, TCP_TABLE_OWNER_PID_ALL, 0);
+    if (result == NO_ERROR) {
+      table.resize(UsedBytes(family, table));
+      return table;
+    }
+    if (result != ERROR_INSUFFICIENT_BUFFER) break;
+    size += size / 4 + kSpareRows * sizeof(MIB_TCP6ROW_OWNER_PID);
+    table.resize(size);
+  }
+  return {};
+}
+
+using TableBytes = std::shared_ptr<const std::vector<std::byte>>;
+
+// Connections that come together share a reading of the table, which takes long while there are
+// many: each reading serves every connection that was accepted before it began.
+class SharedTable {
+ public:
+  explicit SharedTable(ULONG family) : family_(family) {}
+
+  // A table read after the call began.
+  TableBytes Fresh() {
+    uint64_t reading = 0;
+    {
+      const ExclusiveLock held(lock_);
+      const uint64_t wanted = begun_ + 1;
+      done_.Wait(held, [&] { return ended_ >= wanted || !reading_; });
+      if (ended_ >= wanted) return latest_;
+      reading_ = true;
+      reading = ++begun_;
+    }
+    // Those who wait are let go even when the reading fails; they look for their rows in vain.
+    const ScopeExit end_reading([&] {
+      const ExclusiveLock held(lock_);
+      ended_ = reading;
+      reading_ = false;
+      done_.WakeAll();
+    });
+    TableBytes table =
+        std::make_shared<const std::vector<std::byte>>(ReadTable(family_, last_size_));
+    const ExclusiveLock held(lock_);
+    latest_ = table;
+    if (!table->empty()) last_size_ = static_cast<DWORD>(table->size());
+    return table;
+  }
+
+ private:
+  const ULONG family_;
+  SlimLock lock_;  // Guards all below.
+  Condition done_;
+  uint64_t begun_ = 0;  // Readings, counted as they begin and as they end.
+  uint64_t ended_ = 0;
+  bool reading_ = false;
+  TableBytes latest_;
+  DWORD last_size_ = 0;
+};
+
+TableBytes FreshTable(ULONG family) {
+  static Immortal<SharedTable> ipv4(AF_INET);
+  static Immortal<SharedTable> ipv6(AF_INET6);
+  return (family == AF_INET ? *ipv4 : *ipv6).Fresh();
+}
+
+bool PortIs(DWORD field, USHORT port) { return static_cast<USHORT>(field) == port; }
+
+// The owner of the row whose local end is the peer's and whose remote end is ours.
+std::optional<DWORD> FindIpv4(const sockaddr_in& ours, const sockaddr_in& peer) {
+  const TableBytes bytes = FreshTable(AF_INET);
+  if (!bytes || bytes->empty()) return {};
+  const auto& table = *reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(bytes->data());
+  for (DWORD i = 0; i < table.dwNumEntries; ++i) {
+    const MIB_TCPROW_OWNER_PID& row = table.table[i];
+    if (row.dwLocalAddr == peer.sin_addr.s_addr && PortIs(row.dwLocalPort, peer.sin_port) &&
+        row.dwRemoteAddr == ours.sin_addr.s_addr && PortIs(row.dwRemotePort, ours.sin_port)) {
+      return row.dwOwningPid;
+    }
+  }
+  return {};
+}
+
+std::optional<DWORD> FindIpv6(const sockaddr_in6& ours, const sockaddr_in6& peer) {
+  const TableBytes bytes = FreshTable(AF_INET6);
+  if (!bytes || bytes->empty()) return {};
+  const auto& table = *reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(bytes->data());
+  for (DWORD i = 0; i < table.dwNumEntries; ++i) {
+    const MIB_TCP6ROW_OWNER_PID& row = table.table[i];
+    if (std::memcmp(row.ucLocalAddr, &peer.sin6_addr, sizeof row.ucLocalAddr) == 0 &&
+        PortIs(row.dwLocalPort, peer.sin6_port) &&
+        std::memcmp(row.ucRemoteAddr, &ours.sin6_addr, sizeof row.ucRemoteAddr) == 0 &&
+        PortIs(row.dwRemotePort, ours.sin6_port)) {
+      return row.dwOwningPid;
+    }
+  }
+  return {};
+}
+
+std::optional<DWORD> FindOwningProcess(const Ends& ends) {
+  if (ends.local.ss_family == AF_INET) {
+    return FindIpv4(reinterpret_cast<const sockaddr_in&>(ends.local),
+                    reinterpret_cast<const sockaddr_in&>(ends.remote));
+  }
+  return FindIpv6(reinterpret_cast<const sockaddr_in6&>(ends.local),
+                  reinterpret_cast<const sockaddr_in6&>(ends.remote));
+}
+
+// The user of a process's token, as a security identifier. Empty when it cannot be read.
+std::vector<std::byte> UserOf(HANDLE process) {
+  HANDLE raw_token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &raw_token)) return {};
+  const KernelHandle token(raw_token);
+  DWORD size = 0;
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  std::vector<std::byte> user(size);
+  if (user.empty() || !GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size)) {
+    return {};
+  }
+  return user;
+}
+
+bool SameUser(const std::vector<std::byte>& one, const std::vector<std::byte>& other) {
+  return !one.empty() && !other.empty() &&
+         EqualSid(reinterpret_cast<const TOKEN_USER*>(one.data())->User.Sid,
+                  reinterpret_cast<const TOKEN_USER*>(other.data())->User.Sid);
+}
+
+}  // namespace
+
+PeerOwner FindPeerOwner(SOCKET socket) {
+  const std::optional<Ends> ends = EndsOf(socket);
+  const std::optional<DWORD> process_id = ends ? FindOwningProcess(*ends) : std::nullopt;
+  if (!process_id) return PeerOwner::NotInTable;
+  if (*process_id == 0) return PeerOwner::Unnamed;
+
+  const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *process_id));
+  if (!process) return PeerOwner::CannotOpen;
+  const std::vector<std::byte> peer = UserOf(process.Get());
+  if (peer.empty()) return PeerOwner::CannotOpen;
+  return SameUser(peer, UserOf(GetCurrentProcess())) ? PeerOwner::ThisUser : PeerOwner::OtherUser;
+}
+
+bool RunsUnderWine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+}  // namespace quorvanta

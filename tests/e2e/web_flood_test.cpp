@@ -1,0 +1,151 @@
+// What a stranger's flood of connections costs Excel: bodies that are never wanted, and connections
+// that never say anything.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "foundation/system/environment.h"
+#include "foundation/system/socket.h"
+#include "tests/support/footprint.h"
+#include "tests/support/raw_client.h"
+#include "tests/support/stand_in_excel.h"
+#include "tests/support/test_folders.h"
+#include "tests/support/waiting.h"
+#include "tests/support/web_client.h"
+
+namespace quorvanta::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kSilent = 1000;
+constexpr int kBodies = 30;
+constexpr size_t kBodyBytes = 19'000'000;
+constexpr size_t kMiB = 1024 * 1024;
+
+// The test's own threads that the flood adds: the senders, the one that renews the silent and the
+// one that samples.
+constexpr int kOwnThreads = kBodies + 2;
+
+// The most that the process held at any sample.
+struct Peak {
+  std::atomic<size_t> working_set = 0;
+  std::atomic<size_t> heap = 0;
+  std::atomic<int> threads = 0;
+};
+
+class Sampler {
+ public:
+  explicit Sampler(Peak& peak)
+      : thread_([&peak](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            const Footprint now = MeasureFootprint();
+            peak.working_set = std::max<size_t>(peak.working_set, now.working_set_bytes);
+            peak.heap = std::max<size_t>(peak.heap, now.heap_bytes);
+            peak.threads = std::max(peak.threads.load(), now.threads);
+            SleepFor(100ms);
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+// True once the server has closed the connection.
+bool IsClosed(const RawClient& client) {
+  if (WaitReadable(client.Socket(), 0ms) != SocketWait::Ready) return false;
+  char byte;
+  return recv(client.Socket(), &byte, 1, MSG_PEEK) <= 0;
+}
+
+// Sends a head that announces a body, and then the body for as long as the server takes it.
+// Gives what the server answered.
+std::string SendUnwantedBody(uint16_t port, const std::string& chunk) {
+  RawClient client(port);
+  client.Send("POST /setconfig HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+              std::to_string(kBodyBytes) + "\r\n\r\n");
+  for (size_t sent = 0; sent < kBodyBytes && client.Send(chunk); sent += chunk.size()) {
+  }
+  try {
+    return client.ReadUntilClosed();
+  } catch (const std::runtime_error&) {
+    return "";
+  }
+}
+
+// The add-in under test is the one built beside the tests, or the one that QUORVANTA_FLOOD_XLL
+// names, so that the same flood can be measured against another build.
+std::wstring FloodedXll() {
+  const std::wstring other = EnvironmentVariable(L"QUORVANTA_FLOOD_XLL");
+  return other.empty() ? BuiltXllPath() : other;
+}
+
+TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
+  WebClient web;
+  StandInExcel excel(FloodedXll());
+  EXPECT_EQ(web.Get("/excelconfig.json").status, 200);
+  const Footprint before = MeasureFootprint();
+
+  Peak peak;
+  std::vector<std::optional<RawClient>> silent(kSilent);
+  std::atomic<bool> flooding = true;
+  std::atomic<int> renewed = 0;
+  {
+    const Sampler sampler(peak);
+    for (auto& client : silent) client.emplace(web.Port());
+    std::jthread renewing([&] {
+      while (flooding) {
+        for (auto& client : silent) {
+          if (flooding && IsClosed(*client)) {
+            client.emplace(web.Port());
+            ++renewed;
+          }
+        }
+        SleepFor(10ms);
+      }
+    });
+
+    std::vector<std::string> answers(kBodies);
+    const std::string chunk(kMiB, '{');
+    RunOnThreads(kBodies, [&](int index) { answers[index] = SendUnwantedBody(web.Port(), chunk); });
+
+    // As a browser that opens a connection of its own.
+    std::vector<double> page_seconds;
+    for (int round = 0; round < 5; ++round) {
+      const TickTime start = TickClock::now();
+      RawClient page(web.Port());
+      page.Send("GET /excelconfig.json HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
+      EXPECT_THAT(page.Finish(), testing::StartsWith("HTTP/1.1 200"));
+      page_seconds.push_back((TickClock::now() - start).count() / 1000.0);
+    }
+    SleepFor(500ms);
+    flooding = false;
+
+    const size_t added_mib = (peak.working_set - before.working_set_bytes) / kMiB;
+    const size_t added_heap_mib = (peak.heap - before.heap_bytes) / kMiB;
+    const int added_threads = peak.threads - before.threads - kOwnThreads;
+    const double slowest_page = *std::ranges::max_element(page_seconds);
+    std::printf(
+        "Flood: %zu MiB of working set, %zu MiB of heap and %d threads added at the most; "
+        "the page took %.2f s at the most; %d silent connections renewed\n",
+        added_mib, added_heap_mib, added_threads, slowest_page, renewed.load());
+    // Wine gives each thread about 1 MB of working set of its own, so the heap tells what the
+    // add-in holds.
+    EXPECT_LT(added_heap_mib, 60u);
+    EXPECT_LT(added_threads, 150);
+    // Here each connection waits for Wine's slow table of connections, the slower the busier the
+    // computer, so only a page that is never answered fails.
+    EXPECT_LT(slowest_page, std::chrono::duration<double>(kPatience).count());
+    for (const std::string& answer : answers) {
+      EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 403")) << answer.substr(0, 40);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvanta::test

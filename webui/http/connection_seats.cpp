@@ -1,0 +1,55 @@
+#include "webui/http/connection_seats.h"
+
+#include <algorithm>
+
+namespace quorvanta {
+namespace {
+
+// Seated connections do not say when they stop being busy, so room is looked for again this often.
+constexpr Milliseconds kLookAgain{50};
+
+}  // namespace
+
+void ConnectionSeats::WaitForRoom() {
+  const ExclusiveLock held(lock_);
+  while (!changed_.WaitFor(held, kLookAgain, [&] { return HasRoom(); })) {
+  }
+}
+
+bool ConnectionSeats::HasRoom() const {
+  return seated_.size() < seats_ || std::ranges::any_of(seated_, [](const Seat* seat) {
+           return seat->waiting_since_ != Seat::kBusy;
+         });
+}
+
+bool ConnectionSeats::MakeRoom() {
+  if (seated_.size() < seats_) return true;
+  Seat* longest = nullptr;
+  for (Seat* seat : seated_) {
+    const Milliseconds::rep since = seat->waiting_since_;
+    if (since != Seat::kBusy && (!longest || since < longest->waiting_since_)) longest = seat;
+  }
+  if (!longest) return false;
+  // Its thread wakes to find the peer gone, and closes the socket itself.
+  shutdown(longest->socket_, SD_BOTH);
+  longest->seated_ = false;
+  std::erase(seated_, longest);
+  return true;
+}
+
+ConnectionSeats::Seat::Seat(ConnectionSeats& seats, SOCKET socket)
+    : seats_(seats), socket_(socket), waiting_since_(kBusy) {
+  const ExclusiveLock held(seats.lock_);
+  while (!seats.changed_.WaitFor(held, kLookAgain, [&] { return seats.MakeRoom(); })) {
+  }
+  seats.seated_.push_back(this);
+  seated_ = true;
+}
+
+ConnectionSeats::Seat::~Seat() {
+  const ExclusiveLock held(seats_.lock_);
+  if (seated_) std::erase(seats_.seated_, this);
+  seats_.changed_.WakeAll();
+}
+
+}  // namespace quorvanta
