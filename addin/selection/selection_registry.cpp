@@ -136,8 +136,10 @@ LentSelection::LentSelection(std::string_view cell_text) {
     const std::string_view key = KeyOf(cell_text);
     SharedSelection found = key.empty() ? nullptr : FindIn(registry.guarded.selections.by_key, key);
     if (!found) return;
-    replaced_ = std::exchange(recent.selection, std::move(found));
+    // Let go first: a key that could not be kept must not lend the new selection to the old key.
+    replaced_ = std::move(recent.selection);
     recent.key = key;
+    recent.selection = std::move(found);
     recent.version = version;
   }
   selection_ = recent.selection.get();
