@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/sync/growing_map.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/json.h"
 
@@ -11,12 +12,28 @@ namespace {
 
 using StatsByName = GrowingMap<std::string, PinboardStats>;
 
+StripedCounterTable<PinboardCount::kKinds>& TheCounts() {
+  static Immortal<StripedCounterTable<PinboardCount::kKinds>> counts;
+  return *counts;
+}
+
 StatsByName& TheStats() {
   static Immortal<StatsByName> stats;
   return *stats;
 }
 
 }  // namespace
+
+void PinboardCount::operator++() { TheCounts().Raise(name_, kind_); }
+
+uint32_t PinboardCount::load() const { return TheCounts().Sum(name_, kind_); }
+
+// Made under the map's lock, once for each name.
+PinboardStats::PinboardStats(std::string_view name)
+    : known(KnownPinboardOf(name)), number([] {
+        static constinit std::atomic<uint32_t> named = 0;
+        return named++;
+      }()) {}
 
 PinboardStats& PinboardStats_For(std::string_view name) { return TheStats().FindOrAdd(name, name); }
 

@@ -6,23 +6,39 @@
 #include <string_view>
 
 #include "addin/pinboard/known_pinboard.h"
-#include "foundation/sync/thread_stripe.h"
 
 namespace quorvanta {
 
 class JsonWriter;
 
+// A count of one pinboard name that calls answered at once raise. Each thread raises it in a block
+// of its own, which holds the same count of every name.
+class PinboardCount {
+ public:
+  enum Kind { kCount, kCache, kShortCircuit, kAutoCache, kKinds };
+
+  PinboardCount(uint32_t name, Kind kind) : name_(name), kind_(kind) {}
+
+  void operator++();
+  uint32_t load() const;
+
+ private:
+  const uint32_t name_;
+  const Kind kind_;
+};
+
 // What calls answered at once raise is split between threads; what waits for a server need not be.
 struct PinboardStats {
-  explicit PinboardStats(std::string_view name) : known(KnownPinboardOf(name)) {}
+  explicit PinboardStats(std::string_view name);
 
-  const KnownPinboard known;        // Of the name, which is the same for every call.
-  StripedCounter<uint32_t> count;   // The calls that found their server, however they ended.
-  std::atomic<uint32_t> error = 0;  // No node gave an answer.
-  StripedCounter<uint32_t> cache;
+  const KnownPinboard known;  // Of the name, which is the same for every call.
+  const uint32_t number;      // Names are numbered as they are first asked for.
+  PinboardCount count{number, PinboardCount::kCount};  // The calls that found their server.
+  std::atomic<uint32_t> error = 0;                     // No node gave an answer.
+  PinboardCount cache{number, PinboardCount::kCache};
   std::atomic<uint32_t> network = 0;
-  StripedCounter<uint32_t> short_circuit;
-  StripedCounter<uint32_t> auto_cache;
+  PinboardCount short_circuit{number, PinboardCount::kShortCircuit};
+  PinboardCount auto_cache{number, PinboardCount::kAutoCache};
   std::atomic<uint64_t> network_ms = 0;  // Spent asking the nodes, with or without success.
 };
 

@@ -49,7 +49,11 @@ struct GuardedSelections {
   Selections selections;
 };
 
+void LetGoOfRecentFind(size_t stripe);
+
 struct Registry {
+  Registry() { ThreadStripes_OnRelease(LetGoOfRecentFind); }
+
   GuardedSelections guarded;
   // Raised whenever a selection leaves, under the lock: a recent find of an older version is not
   // lent, even before it is let go.
@@ -71,14 +75,19 @@ SharedSelection FindIn(const Map& map, const typename Map::key_type& key) {
   return found != map.end() ? found->second : nullptr;
 }
 
+void ForgetRecentFind(LentSelection::Recent& recent) {
+  while (!recent.Take()) SwitchToThread();
+  const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
+  recent.GiveBack();
+}
+
 // So that a dropped table is freed now, not at the next call of each thread.
 void ForgetRecentFinds() {
-  for (LentSelection::Recent& recent : TheRegistry().recent) {
-    while (!recent.Take()) SwitchToThread();
-    const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
-    recent.GiveBack();
-  }
+  for (LentSelection::Recent& recent : TheRegistry().recent) ForgetRecentFind(recent);
 }
+
+// A thread that ends leaves its stripe's recent find to none.
+void LetGoOfRecentFind(size_t stripe) { ForgetRecentFind(TheRegistry().recent[stripe]); }
 
 std::string_view KeyOf(std::string_view cell_text) {
   // The description may hold a "|" too.

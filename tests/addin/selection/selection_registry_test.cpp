@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/config/server_list.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/text/code_page.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/waiting.h"
@@ -118,6 +119,19 @@ TEST(SelectionRegistry, ALentSelectionThatCannotBeKeptIsNotLentToTheKeyBefore) {
       EXPECT_EQ(LentSelection(long_text).get(), long_selection.lock().get()) << nth;
     }).join();
   }
+}
+
+TEST(SelectionRegistry, AThreadThatGivesBackItsStripeLetsGoOfItsRecentFind) {
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> selection;
+  const std::string text = PublishTestSelection({"[Book1]Sheet1", "R1C1"}, arguments, selection);
+  const long registered = selection.use_count();  // By its cell and by its key.
+  std::thread([&] {
+    EXPECT_EQ(LentSelection(text).get(), selection.lock().get());
+    EXPECT_EQ(selection.use_count(), registered + 1);
+    ReleaseThisThreadsStripe();
+  }).join();
+  EXPECT_EQ(selection.use_count(), registered);
 }
 
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
