@@ -14,13 +14,9 @@
 namespace quorvanta {
 namespace {
 
-// The thread's own block, whose address it keeps at gs:0x30. (MinGW's NtCurrentTeb reads it just
-// so, in a way that GCC takes for reading past an array.)
-const TEB& ThisThreadsBlock() {
-  const TEB* block;
-  asm("mov %%gs:0x30, %0" : "=r"(block));
-  return *block;
-}
+// The thread's own block. (MinGW's NtCurrentTeb reads it as ThisThreadsIdentity does, but in a way
+// that GCC takes for reading past an array.)
+const TEB& ThisThreadsBlock() { return *static_cast<const TEB*>(ThisThreadsIdentity()); }
 
 // The thread's value in a slot of the system's thread storage. The first slots lie in the thread's
 // own block, where TlsGetValue would look too, so they are read there without a call.

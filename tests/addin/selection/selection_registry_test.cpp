@@ -134,6 +134,20 @@ TEST(SelectionRegistry, AThreadThatGivesBackItsStripeLetsGoOfItsRecentFind) {
   EXPECT_EQ(selection.use_count(), registered);
 }
 
+// It would otherwise wait for itself for ever.
+TEST(SelectionRegistryDeathTest, ACallThatPublishesWhileItUsesALentSelectionStops) {
+  const CallingCell caller{"[Book1]Sheet1", "R1C1"};
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> selection;
+  const std::string text = PublishTestSelection(caller, arguments, selection);
+  EXPECT_DEATH(
+      {
+        const LentSelection lent(text);
+        DataSelection_Publish(DataSelection::Create(arguments), caller);
+      },
+      "");
+}
+
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
   const ServerProfile& first = NewServer();
   const ServerProfile& second = NewServer();
