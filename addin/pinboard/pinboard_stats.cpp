@@ -3,7 +3,6 @@
 #include <string>
 
 #include "foundation/sync/growing_map.h"
-#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/json.h"
 
@@ -12,21 +11,12 @@ namespace {
 
 using StatsByName = GrowingMap<std::string, PinboardStats>;
 
-StripedCounterTable<PinboardCount::kKinds>& TheCounts() {
-  static Immortal<StripedCounterTable<PinboardCount::kKinds>> counts;
-  return *counts;
-}
-
 StatsByName& TheStats() {
   static Immortal<StatsByName> stats;
   return *stats;
 }
 
 }  // namespace
-
-void PinboardCount::operator++() { TheCounts().Raise(name_, kind_); }
-
-uint32_t PinboardCount::load() const { return TheCounts().Sum(name_, kind_); }
 
 // Made under the map's lock, once for each name.
 PinboardStats::PinboardStats(std::string_view name)

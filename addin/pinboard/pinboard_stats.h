@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "addin/pinboard/known_pinboard.h"
+#include "foundation/sync/thread_stripe.h"
+#include "foundation/system/immortal.h"
 
 namespace quorvanta {
 
@@ -19,10 +21,17 @@ class PinboardCount {
 
   PinboardCount(uint32_t name, Kind kind) : name_(name), kind_(kind) {}
 
-  void operator++();
-  uint32_t load() const;
+  void operator++() { Table().Raise(name_, kind_); }
+  uint32_t load() const { return Table().Sum(name_, kind_); }
 
  private:
+  using CountTable = StripedCounterTable<kKinds>;
+
+  static CountTable& Table() {
+    static Immortal<CountTable> counts;
+    return *counts;
+  }
+
   const uint32_t name_;
   const Kind kind_;
 };

@@ -74,7 +74,7 @@ template <size_t kCounters>
 class StripedCounterTable {
  public:
   static constexpr size_t kRowsPerBlock = 1024;
-  static constexpr size_t kBlocks = 4096;
+  static constexpr size_t kBlocks = 256;
   static constexpr size_t kMostRows = kRowsPerBlock * kBlocks;
 
   StripedCounterTable() = default;
@@ -82,16 +82,16 @@ class StripedCounterTable {
   StripedCounterTable& operator=(const StripedCounterTable&) = delete;
   ~StripedCounterTable() {
     for (Stripe& stripe : stripes_) {
-      std::atomic<Block*>* const blocks = stripe.blocks.load(Acquire);
-      if (!blocks) continue;
-      for (size_t at = 0; at < kBlocks; ++at) delete blocks[at].load(Acquire);
-      delete[] blocks;
+      for (std::atomic<Block*>& block : stripe.blocks) delete block.load(Acquire);
     }
   }
 
   // Without memory for a new block, the count is lost.
   void Raise(size_t row, size_t counter, uint32_t amount = 1) {
-    if (Block* const block = BlockOf(stripes_[ThisThreadsStripe()], row)) {
+    if (row >= kMostRows) return;
+    std::atomic<Block*>& place = stripes_[ThisThreadsStripe()].blocks[row / kRowsPerBlock];
+    Block* block = place.load(Acquire);
+    if (block || (block = MakeBlock(place))) {
       block->rows[row % kRowsPerBlock][counter].fetch_add(amount, Relaxed);
     }
   }
@@ -101,8 +101,7 @@ class StripedCounterTable {
     if (row >= kMostRows) return 0;
     uint32_t sum = 0;
     for (const Stripe& stripe : stripes_) {
-      const std::atomic<Block*>* const blocks = stripe.blocks.load(Acquire);
-      const Block* const block = blocks ? blocks[row / kRowsPerBlock].load(Acquire) : nullptr;
+      const Block* const block = stripe.blocks[row / kRowsPerBlock].load(Acquire);
       if (block) sum += block->rows[row % kRowsPerBlock][counter].load(Relaxed);
     }
     return sum;
@@ -111,37 +110,24 @@ class StripedCounterTable {
  private:
   static constexpr std::memory_order Relaxed = std::memory_order_relaxed;
   static constexpr std::memory_order Acquire = std::memory_order_acquire;
-  static constexpr std::memory_order AcquireRelease = std::memory_order_acq_rel;
 
   struct Block {
     std::array<std::array<std::atomic<uint32_t>, kCounters>, kRowsPerBlock> rows{};
   };
 
   struct alignas(kCacheLine) Stripe {
-    std::atomic<std::atomic<Block*>*> blocks = nullptr;  // kBlocks of them, made on first use.
+    std::array<std::atomic<Block*>, kBlocks> blocks{};
   };
 
-  // Threads that share a stripe may both make what it lacks: one keeps what it made, and the other
-  // lets go of its own.
-  static Block* BlockOf(Stripe& stripe, size_t row) {
-    if (row >= kMostRows) return nullptr;
-    std::atomic<Block*>* blocks = stripe.blocks.load(Acquire);
-    if (!blocks) {
-      std::unique_ptr<std::atomic<Block*>[]> made(new (std::nothrow)
-                                                      std::atomic<Block*>[kBlocks]());
-      if (!made) return nullptr;
-      if (stripe.blocks.compare_exchange_strong(blocks, made.get(), AcquireRelease, Acquire)) {
-        blocks = made.release();
-      }
-    }
-    std::atomic<Block*>& place = blocks[row / kRowsPerBlock];
-    Block* block = place.load(Acquire);
-    if (block) return block;
+  // Threads that share a stripe may both make the block: one keeps what it made, and the other lets
+  // go of its own. Null without memory.
+  [[gnu::noinline]] static Block* MakeBlock(std::atomic<Block*>& place) {
     std::unique_ptr<Block> made(new (std::nothrow) Block);
     if (!made) return nullptr;
-    return place.compare_exchange_strong(block, made.get(), AcquireRelease, Acquire)
+    Block* found = nullptr;
+    return place.compare_exchange_strong(found, made.get(), std::memory_order_acq_rel, Acquire)
                ? made.release()
-               : block;
+               : found;
   }
 
   std::array<Stripe, kThreadStripes> stripes_;
