@@ -134,7 +134,8 @@ void PinboardPool::Process(std::unique_ptr<ActivePinboard> active) {
 }
 
 // The requests that wait for the answer are given it as well, or the cache's, which is the same
-// unless the question was answered before. Should the asking fail, they go back to the queues.
+// unless the question was answered before; a failure too is theirs. Should the asking throw, they
+// go back to the queues.
 void PinboardPool::Ask(std::unique_ptr<ActivePinboard> active) {
   const std::string question(PinboardRequest_Key(active->Request()));
   {

@@ -42,8 +42,9 @@ struct PinboardStats {
 
   const KnownPinboard known;  // Of the name, which is the same for every call.
   const uint32_t number;      // Names are numbered as they are first asked for.
-  PinboardCount count{number, PinboardCount::kCount};  // The calls that found their server.
-  std::atomic<uint32_t> error = 0;                     // No node gave an answer.
+  // The calls that found their server, however they ended.
+  PinboardCount count{number, PinboardCount::kCount};
+  std::atomic<uint32_t> error = 0;  // No node gave an answer.
   PinboardCount cache{number, PinboardCount::kCache};
   std::atomic<uint32_t> network = 0;
   PinboardCount short_circuit{number, PinboardCount::kShortCircuit};
