@@ -19,6 +19,9 @@ void BenchLoad();
 void BenchBurst();
 void BenchWaiting();
 
+// What the add-in holds after work that the sheet keeps nothing of.
+void BenchMemory();
+
 // A peak of memory cannot be reset, so BenchLoad starts this program again for each load, with this
 // option and the server's address.
 inline constexpr std::string_view kLoadOnceOption = "--load-once";

@@ -24,7 +24,7 @@ struct Benchmark {
 constexpr Benchmark kBenchmarks[] = {
     {"calls", BenchCalls},     {"lookups", BenchLookups}, {"recalculation", BenchRecalculation},
     {"threads", BenchThreads}, {"load", BenchLoad},       {"burst", BenchBurst},
-    {"waiting", BenchWaiting},
+    {"waiting", BenchWaiting}, {"memory", BenchMemory},
 };
 
 const Benchmark& FindBenchmark(const std::string& name) {

@@ -199,6 +199,17 @@ bool IsChosen(std::string_view title) {
   return !chosen || title.starts_with(chosen);
 }
 
+// Before the rows, BENCH_LOADS_FIRST loads of a selection of its own in each shop, as a working day
+// makes them. Each starts and ends at least two of the add-in's threads: a column's loader, and the
+// worker of the request that waits for it.
+void LoadFirst(const Shop& shop) {
+  const char* const listed = std::getenv("BENCH_LOADS_FIRST");
+  for (int load = 0, loads = listed ? std::atoi(listed) : 0; load < loads; ++load) {
+    const std::string selection = shop.addin.DataSelection("products", 2).Answer().AsArgument();
+    Expect(shop.addin.Value(selection, "pid", "1"), 1);
+  }
+}
+
 struct ValueContext {
   const Shop& shop;
   std::string selection;
@@ -234,6 +245,8 @@ void BenchThreads() {
                             "description", "pid"};
   FillResultCache(few);
   AwaitAutoCache(many);
+  LoadFirst(few);
+  LoadFirst(many);
 
   struct Case {
     const char* title;

@@ -24,7 +24,6 @@ namespace {
 constexpr size_t kPooledBlocks = 16;
 constexpr size_t kOwnBuffers = 16;
 constexpr size_t kPooledBuffers = 64;
-constexpr size_t kPooledBufferBytes = 512;
 constexpr size_t kLengthAndEnd = 2;  // A text's units besides its characters: its length, its end.
 
 // The pieces of memory that a shard keeps side by side, so that which shard made one shows from its
@@ -161,12 +160,12 @@ class BlockPool {
   std::array<Shard, kThreadStripes> shards_;
 };
 
-// Every buffer is at least kPooledBufferBytes long, so any of them serves a short text. A thread's
-// first buffers are its shard's own pieces; beyond them it keeps the buffers that it gives back.
+// A thread's first buffers are its shard's own pieces; beyond them it keeps the short buffers that
+// it gives back.
 class StringPool {
  public:
   wchar_t* Take(size_t bytes) {
-    if (bytes <= kPooledBufferBytes) {
+    if (bytes <= kPooledTextBytes) {
       Shard& shard = shards_[ThisThreadsStripe()];
       if (const auto [buffer, first_use] = shard.own.Take(); buffer) {
         ++(first_use ? misses : hits);
@@ -178,7 +177,7 @@ class StringPool {
       }
     }
     ++misses;
-    return new wchar_t[(std::max(bytes, kPooledBufferBytes) + 1) / sizeof(wchar_t)];
+    return new wchar_t[(std::max(bytes, kPooledTextBytes) + 1) / sizeof(wchar_t)];
   }
 
   // Takes the buffer of a value that is a text.
@@ -195,7 +194,7 @@ class StringPool {
     std::unique_ptr<wchar_t[]> buffer(text);
     // A longer text had a buffer of its own size, which no short text needs: with a pool for each
     // thread, keeping such buffers could hold on to a great deal of memory.
-    if ((static_cast<size_t>(buffer[0]) + kLengthAndEnd) * sizeof(wchar_t) > kPooledBufferBytes) {
+    if ((static_cast<size_t>(buffer[0]) + kLengthAndEnd) * sizeof(wchar_t) > kPooledTextBytes) {
       return;
     }
     shards_[ThisThreadsStripe()].spare.Give(std::move(buffer));
@@ -205,7 +204,7 @@ class StringPool {
   StripedCounter<uint32_t> misses;
 
  private:
-  using Buffer = std::array<wchar_t, kPooledBufferBytes / sizeof(wchar_t)>;
+  using Buffer = std::array<wchar_t, kPooledTextBytes / sizeof(wchar_t)>;
 
   struct alignas(kCacheLine) Shard {
     OwnPieces<Buffer, kOwnBuffers> own;

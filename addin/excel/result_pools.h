@@ -22,7 +22,12 @@ using ResultBlock = std::unique_ptr<XLOPER12, ResultBlockDeleter>;
 // A zeroed block.
 ResultBlock XlOper_Alloc();
 
-// Room for a counted text. It is released with the block or array element that points to it.
+// Every text buffer holds at least so many bytes, so any of them serves a short text. A longer text
+// gets a buffer of its own size, which the pools do not keep once it is given back.
+inline constexpr size_t kPooledTextBytes = 512;
+
+// Room for a counted text. It is released with the block or array element that points to it. The
+// pools tell a buffer's size by the length of the text in it, so it must be sized by that text.
 wchar_t* XlOper_AllocStringBuffer(size_t bytes);
 
 // The counted text of length 0 that every empty text points to. It is never released.

@@ -10,9 +10,14 @@ namespace {
 // Room for the length unit and a terminator, and some to spare.
 constexpr size_t kTextOverheadBytes = 10;
 
-// A text ends at its first zero, as Excel would read it.
+// A text ends at its first zero, as Excel would read it. Short texts are widened up to it in one
+// pass; a text too long for a pooled buffer is cut at it first, so that its buffer fits what it
+// holds.
 void SetText(XLOPER12& value, std::string_view text) {
   text = text.substr(0, kMaxExcelTextLength);
+  if (text.size() * sizeof(wchar_t) + kTextOverheadBytes > kPooledTextBytes) {
+    text = text.substr(0, text.find('\0'));
+  }
   wchar_t* counted = SharedEmptyString();
   if (!text.empty() && text.front() != '\0') {
     counted = XlOper_AllocStringBuffer(text.size() * sizeof(wchar_t) + kTextOverheadBytes);

@@ -46,18 +46,12 @@ size_t PinboardCache::QueryHash::operator()(const PinboardQuery& query) const {
 }
 
 ResultBlock PinboardCache::Find(const PinboardQuery& query) const {
-  const Answer* const answer = answers_.Find(query);
-  return answer ? ResultOf(*answer->latest.load(std::memory_order_acquire)) : nullptr;
+  const CachedValue* const answer = answers_.Find(query);
+  return answer ? ResultOf(*answer) : nullptr;
 }
 
 void PinboardCache::Store(const PinboardQuery& query, CachedValue value) {
-  // The value is moved from only when it makes the entry.
-  const auto [answer, is_first] = answers_.TryAdd(query, std::move(value));
-  if (is_first) return;
-
-  const ExclusiveLock replacing(replacing_);
-  const CachedValue* const later = later_.emplace_back(new CachedValue(std::move(value))).get();
-  answer.latest.store(later, std::memory_order_release);
+  answers_.FindOrAdd(query, std::move(value));
 }
 
 void PinboardCache_StoreInt(PinboardCache& cache, const PinboardRequest& request, int32_t number) {

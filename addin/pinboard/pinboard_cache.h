@@ -1,17 +1,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "addin/pinboard/cached_value.h"
 #include "addin/pinboard/pinboard_request.h"
 #include "foundation/sync/growing_map.h"
-#include "foundation/sync/slim_lock.h"
 
 namespace quorvanta {
 
@@ -26,7 +22,8 @@ class PinboardCache {
   // Null when no such query has been answered.
   ResultBlock Find(const PinboardQuery& query) const;
 
-  // Replaces an earlier answer.
+  // Files the query's first answer. A later one is not kept: readers hold the first without a lock,
+  // so it could never be let go, and each cell that asked again would keep one more.
   void Store(const PinboardQuery& query, CachedValue value);
 
  private:
@@ -46,21 +43,7 @@ class PinboardCache {
     size_t operator()(const PinboardQuery& query) const;
   };
 
-  // The latest answer. The first is kept beside the query, where a look-up finds it without going
-  // further; a later one replaces it, but one that is replaced may still be read, so it is kept
-  // with the cache.
-  struct Answer {
-    explicit Answer(CachedValue value) : first(std::move(value)) {}
-    Answer(const Answer&) = delete;
-    Answer& operator=(const Answer&) = delete;
-
-    const CachedValue first;
-    std::atomic<const CachedValue*> latest = &first;
-  };
-
-  GrowingMap<StoredQuery, Answer, QueryHash> answers_;
-  SlimLock replacing_;                                     // Guards the later answers.
-  std::vector<std::unique_ptr<const CachedValue>> later_;  // Answers that replaced a first one.
+  GrowingMap<StoredQuery, const CachedValue, QueryHash> answers_;
 };
 
 // An integer comes back as a number.

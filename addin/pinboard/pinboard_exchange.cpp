@@ -85,8 +85,8 @@ ResultBlock AskNodes(const ServerProfile& profile, PinboardCache& cache, ActiveP
 
 }  // namespace
 
-void Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
-                          ActivePinboard& active) {
+ResultBlock Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
+                                 ActivePinboard& active) {
   PinboardRequest& request = active.Request();
   const TickTime start = TickClock::now();
   ResultBlock answer = AskNodes(profile, cache, active);
@@ -94,12 +94,11 @@ void Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
 
   if (answer) {
     ++request.stats.network;
-    PinboardRequest_Deliver(request, std::move(answer));
-  } else {
-    active.Note(RequestEvent::NoNodeAnswered);
-    ++request.stats.error;
-    PinboardRequest_Deliver(request, NullResult());
+    return answer;
   }
+  active.Note(RequestEvent::NoNodeAnswered);
+  ++request.stats.error;
+  return NullResult();
 }
 
 }  // namespace quorvanta

@@ -6,9 +6,10 @@
 
 namespace quorvanta {
 
-// Asks the profile's nodes in turn and answers the request with the first reply that decodes, or
-// with #NULL! when there is none. Blocks meanwhile. Any thread may call it.
-void Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
-                          ActivePinboard& active);
+// Asks the profile's nodes in turn and gives the first reply that decodes, or #NULL! when there is
+// none, counted in the request's statistics but not yet delivered. Blocks meanwhile. Any thread may
+// call it.
+ResultBlock Pinboard_ExecuteHttp(const ServerProfile& profile, PinboardCache& cache,
+                                 ActivePinboard& active);
 
 }  // namespace quorvanta

@@ -25,6 +25,13 @@ int WorkersWantedFor(size_t shard_length) {
   return shard_length > kLongShard ? kMoreWorkers : kFewWorkers;
 }
 
+// A server's answer is a number, a text, a truth value or an error, none of them an array.
+ResultBlock CopyOfAnswer(const XLOPER12& answer) {
+  if (TypeOf(answer) != xltypeStr) return MakeResult(answer);
+  const wchar_t* const counted = answer.val.str;
+  return TextResult(std::wstring_view(counted + 1, static_cast<size_t>(counted[0])));
+}
+
 }  // namespace
 
 void PinboardPool_Submit(const ServerProfile& profile, PinboardRequest request) {
@@ -89,8 +96,8 @@ void PinboardPool::AbandonRequests() {
 
 // The shards come first, which gives the tables of the priority queue time to arrive.
 void PinboardPool::ServeQueues(int home_shard) {
-  while (const std::unique_ptr<ActivePinboard> active = TakeFromShards(home_shard)) {
-    Process(*active);
+  while (std::unique_ptr<ActivePinboard> active = TakeFromShards(home_shard)) {
+    Process(std::move(active));
   }
   ServePriorityQueue();
 }
@@ -105,24 +112,72 @@ std::unique_ptr<ActivePinboard> PinboardPool::TakeFromShards(int home_shard) {
 
 // Goes on while the tables have the answers, since those cost next to nothing.
 void PinboardPool::ServePriorityQueue() {
-  while (const std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
+  while (std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
     PinboardRequest& request = active->Request();
     if (request.call.IsStale() ||
         Pinboard_AnswerAutoCache(profile_, request) != AutoCacheOutcome::Answered) {
-      Process(*active);
+      Process(std::move(active));
       return;
     }
   }
 }
 
-void PinboardPool::Process(ActivePinboard& active) {
-  active.Note(RequestEvent::TakenByWorker);
-  if (active.Request().call.IsStale()) {
-    active.Note(RequestEvent::Dropped);
+// A request that waited in a queue may find its question answered meanwhile, or being asked.
+void PinboardPool::Process(std::unique_ptr<ActivePinboard> active) {
+  active->Note(RequestEvent::TakenByWorker);
+  if (active->Request().call.IsStale()) {
+    active->Note(RequestEvent::Dropped);
     return;
   }
-  active.Note(RequestEvent::SentToNetwork);
-  Pinboard_ExecuteHttp(profile_, result_cache_, active);
+  if (Pinboard_AnswerShortCircuit(result_cache_, active->Request())) return;
+  Ask(std::move(active));
+}
+
+// The requests that wait for the answer are given it as well, or the cache's, which is the same
+// unless the question was answered before; a failure too is theirs. Should the asking throw, they
+// go back to the queues.
+void PinboardPool::Ask(std::unique_ptr<ActivePinboard> active) {
+  const std::string question(PinboardRequest_Key(active->Request()));
+  {
+    const ExclusiveLock asking(asking_lock_);
+    const auto [entry, is_new] = asking_.try_emplace(question);
+    if (!is_new) {
+      entry->second.push_back(std::move(active));
+      return;
+    }
+  }
+
+  ResultBlock answer;
+  try {
+    active->Note(RequestEvent::SentToNetwork);
+    answer = Pinboard_ExecuteHttp(profile_, result_cache_, *active);
+  } catch (...) {
+    for (std::unique_ptr<ActivePinboard>& waiting : TakeWaiters(question)) {
+      QueueForNetwork(std::move(waiting));
+    }
+    throw;
+  }
+
+  const bool failed = TypeOf(*answer) == xltypeErr;
+  for (const std::unique_ptr<ActivePinboard>& waiting : TakeWaiters(question)) {
+    PinboardRequest& request = waiting->Request();
+    if (request.call.IsStale()) {
+      waiting->Note(RequestEvent::Dropped);
+    } else if (!Pinboard_AnswerShortCircuit(result_cache_, request)) {
+      ++(failed ? request.stats.error : request.stats.network);
+      PinboardRequest_Deliver(request, CopyOfAnswer(*answer));
+    }
+  }
+  PinboardRequest_Deliver(active->Request(), std::move(answer));
+}
+
+std::vector<std::unique_ptr<ActivePinboard>> PinboardPool::TakeWaiters(
+    const std::string& question) {
+  const ExclusiveLock asking(asking_lock_);
+  const auto entry = asking_.find(question);
+  std::vector<std::unique_ptr<ActivePinboard>> waiting = std::move(entry->second);
+  asking_.erase(entry);
+  return waiting;
 }
 
 // False, with this worker no longer counted, when nothing came in time.

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "addin/config/server_profile.h"
 #include "addin/pinboard/pinboard_cache.h"
@@ -39,13 +42,20 @@ class PinboardPool {
   void ServeQueues(int home_shard);
   std::unique_ptr<ActivePinboard> TakeFromShards(int home_shard);
   void ServePriorityQueue();
-  void Process(ActivePinboard& active);
+  void Process(std::unique_ptr<ActivePinboard> active);
+  void Ask(std::unique_ptr<ActivePinboard> active);
+  std::vector<std::unique_ptr<ActivePinboard>> TakeWaiters(const std::string& question);
   bool WaitForRequestsOrLeave(Milliseconds idle_limit);
   bool HasRequests() const;
 
   const ServerProfile& profile_;
   const WorkerIdleLimits idle_limits_;
   PinboardCache result_cache_;
+
+  // The questions that are being asked, each of the server once, with the requests that wait for
+  // its answer.
+  SlimLock asking_lock_;
+  std::unordered_map<std::string, std::vector<std::unique_ptr<ActivePinboard>>> asking_;
 
   std::array<RequestQueue, kShardCount> shards_;
   RequestQueue priority_queue_;  // Requests whose product table was being loaded.

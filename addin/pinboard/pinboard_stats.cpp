@@ -18,6 +18,13 @@ StatsByName& TheStats() {
 
 }  // namespace
 
+// Made under the map's lock, once for each name.
+PinboardStats::PinboardStats(std::string_view name)
+    : known(KnownPinboardOf(name)), number([] {
+        static constinit std::atomic<uint32_t> named = 0;
+        return named++;
+      }()) {}
+
 PinboardStats& PinboardStats_For(std::string_view name) { return TheStats().FindOrAdd(name, name); }
 
 void PinboardStats_WriteJson(JsonWriter& json) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,10 +33,18 @@ struct Selections {
 // stripes share one, so a call that finds it taken looks in the registry instead; whoever forgets
 // it waits until it is given back, which is microseconds.
 struct alignas(kCacheLine) LentSelection::Recent {
-  bool Take() { return !taken.exchange(true, std::memory_order_acquire); }
-  void GiveBack() { taken.store(false, std::memory_order_release); }
+  bool Take() {
+    if (taken.exchange(true, std::memory_order_acquire)) return false;
+    holder.store(ThisThreadsIdentity(), std::memory_order_relaxed);
+    return true;
+  }
+  void GiveBack() {
+    holder.store(nullptr, std::memory_order_relaxed);
+    taken.store(false, std::memory_order_release);
+  }
 
   std::atomic<bool> taken = false;
+  std::atomic<const void*> holder = nullptr;  // The thread that has taken it.
   uint64_t version = 0;
   std::string key;
   SharedSelection selection;
@@ -49,7 +58,11 @@ struct GuardedSelections {
   Selections selections;
 };
 
+void LetGoOfRecentFind(size_t stripe);
+
 struct Registry {
+  Registry() { ThreadStripes_OnRelease(LetGoOfRecentFind); }
+
   GuardedSelections guarded;
   // Raised whenever a selection leaves, under the lock: a recent find of an older version is not
   // lent, even before it is let go.
@@ -71,14 +84,26 @@ SharedSelection FindIn(const Map& map, const typename Map::key_type& key) {
   return found != map.end() ? found->second : nullptr;
 }
 
+// A call that publishes or drops a selection while it uses one that was lent to it would wait here
+// for itself for ever, and Excel with it. It stops the process at once instead, where the fault
+// shows. The lent selection is used inside UseSelection (selection_functions.cpp), so whatever it
+// calls must not reach DataSelection_Publish or DataSelection_DropAll.
+void ForgetRecentFind(LentSelection::Recent& recent) {
+  while (!recent.Take()) {
+    if (recent.holder.load(std::memory_order_relaxed) == ThisThreadsIdentity()) std::abort();
+    SwitchToThread();
+  }
+  const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
+  recent.GiveBack();
+}
+
 // So that a dropped table is freed now, not at the next call of each thread.
 void ForgetRecentFinds() {
-  for (LentSelection::Recent& recent : TheRegistry().recent) {
-    while (!recent.Take()) SwitchToThread();
-    const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
-    recent.GiveBack();
-  }
+  for (LentSelection::Recent& recent : TheRegistry().recent) ForgetRecentFind(recent);
 }
+
+// A thread that ends leaves its stripe's recent find to none.
+void LetGoOfRecentFind(size_t stripe) { ForgetRecentFind(TheRegistry().recent[stripe]); }
 
 std::string_view KeyOf(std::string_view cell_text) {
   // The description may hold a "|" too.
@@ -136,8 +161,10 @@ LentSelection::LentSelection(std::string_view cell_text) {
     const std::string_view key = KeyOf(cell_text);
     SharedSelection found = key.empty() ? nullptr : FindIn(registry.guarded.selections.by_key, key);
     if (!found) return;
-    replaced_ = std::exchange(recent.selection, std::move(found));
+    // Let go first: a key that could not be kept must not lend the new selection to the old key.
+    replaced_ = std::move(recent.selection);
     recent.key = key;
+    recent.selection = std::move(found);
     recent.version = version;
   }
   selection_ = recent.selection.get();

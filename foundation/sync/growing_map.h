@@ -170,13 +170,14 @@ class GrowingMap {
     const int bits_;  // Of the slots' places.
   };
 
-  // Under the lock.
+  // Under the lock. The larger table is owned before readers are sent to it, so a failure to keep
+  // it leaves them in the full one.
   void Grow() {
     const Table& full = *tables_.back();
     auto larger = std::make_unique<Table>(2 * full.size());
     full.ForEachSlot([&larger](size_t hash, Node* node) { larger->Add(hash, node); });
-    current_.store(larger.get(), std::memory_order_release);
     tables_.push_back(std::move(larger));
+    current_.store(tables_.back().get(), std::memory_order_release);
   }
 
   std::vector<const Node*> Nodes() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/system/exception_barrier.h"
 #include "foundation/system/unique_handle.h"
 
@@ -13,9 +14,13 @@ namespace {
 
 using Body = std::function<void()>;
 
+// The stripe is given back once the body, and what it holds, are gone.
 unsigned WINAPI ThreadMain(void* argument) {
-  const std::unique_ptr<Body> body(static_cast<Body*>(argument));
-  RunGuarded(*body);
+  {
+    const std::unique_ptr<Body> body(static_cast<Body*>(argument));
+    RunGuarded(*body);
+  }
+  ReleaseThisThreadsStripe();
   return 0;
 }
 

@@ -60,6 +60,33 @@ TEST_F(PinboardCaches, OnlyTheVerySameQueryIsAnsweredFromTheResultCache) {
   EXPECT_EQ(Counter("echo", "cache"), std::ssize(cases));
 }
 
+// A sheet filled down with one formula asks its question from every cell before the first answer
+// is back. One request asks it; the cells that came meanwhile share its answer, or find it cached.
+TEST_F(PinboardCaches, CellsThatAskOneQuestionAtOnceShareOneRequest) {
+  constexpr int kQuestions = 3;
+  constexpr int kCalls = 600;
+  Open();
+  server_.Hold();
+  std::vector<std::shared_ptr<PendingCall>> calls(kCalls);
+  RunOnThreads(6, [&](int thread) {
+    for (int i = thread; i < kCalls; i += 6) {
+      calls[i] = excel_->Begin(Pinboard({"echo", std::to_string(i % kQuestions)}, {.row = i + 1}));
+    }
+  });
+  ASSERT_TRUE(Eventually([&] { return server_.RequestCount() >= kQuestions; }));
+  SleepFor(Milliseconds(100));
+  EXPECT_EQ(server_.RequestCount(), kQuestions);
+
+  server_.Release();
+  for (int i = 0; i < kCalls; ++i) {
+    EXPECT_EQ(calls[i]->Wait(), L"p1=" + std::to_wstring(i % kQuestions)) << i;
+  }
+  EXPECT_EQ(server_.RequestCount(), kQuestions);
+  EXPECT_EQ(Counter("echo", "network") + Counter("echo", "cache"), kCalls);
+  EXPECT_EQ(Ask({"echo", "1"}), L"p1=1");
+  EXPECT_EQ(server_.RequestCount(), kQuestions);
+}
+
 TEST_F(PinboardCaches, ProductTablesAreLoadedOnceAndAnswerForEveryProduct) {
   Open();
   ASSERT_TRUE(TableLoads("product.description"));

@@ -9,6 +9,7 @@
 #include "addin/excel/xloper_text.h"
 #include "foundation/text/json.h"
 #include "tests/support/cell_value.h"
+#include "tests/support/footprint.h"
 
 namespace quorvanta::test {
 namespace {
@@ -40,6 +41,23 @@ TEST(Results, ThePoolsKeepSixteenBlocksAndBuffersForShortTexts) {
   EXPECT_EQ(Counter("xlmemoryhit"), 17);
   EXPECT_EQ(Counter("xlmemorymiss"), 18);
   EXPECT_EQ(Counter("openoper12"), 0);
+}
+
+// A long text cut short by a zero needs no more than a short text's buffer, and the pool keeps
+// that.
+TEST(Results, ALongTextThatEndsEarlyLeavesNoLargeBufferInThePool) {
+  std::vector<ResultBlock> own;  // Every buffer after them is kept when it is given back.
+  while (own.size() < 16) own.push_back(TextResult("own"));
+  std::string text(20'000, 'x');
+  text[3] = '\0';
+
+  const size_t before = MeasureFootprint().heap_bytes;
+  {
+    std::vector<ResultBlock> texts;
+    while (texts.size() < 64) texts.push_back(TextResult(text));
+    EXPECT_EQ(CellValue::From(*texts.back()), L"xxx");
+  }
+  EXPECT_LT(MeasureFootprint().heap_bytes, before + 100'000);
 }
 
 TEST(Results, AnArrayGivesItsTextsBackAndIsNeverEmpty) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 #include "tests/support/cell_value.h"
-#include "tests/support/waiting.h"
+#include "tests/support/footprint.h"
 
 namespace quorvanta::test {
 namespace {
@@ -17,7 +16,7 @@ CellValue Found(const PinboardCache& cache, const PinboardQuery& query) {
 }
 
 // The e2e tests show which queries are the same; this shows what is kept for them.
-TEST(PinboardCache, KeepsTheLatestAnswerOfEveryQuery) {
+TEST(PinboardCache, KeepsTheFirstAnswerOfEveryQuery) {
   PinboardCache cache;
   const PinboardQuery asked{"product.description", {"12"}};
   EXPECT_EQ(Found(cache, asked), CellValue());
@@ -26,7 +25,7 @@ TEST(PinboardCache, KeepsTheLatestAnswerOfEveryQuery) {
   EXPECT_EQ(Found(cache, asked), 7.0);
   cache.Store(asked, L"seven");
   cache.Store(asked, 8.0);
-  EXPECT_EQ(Found(cache, asked), 8.0);
+  EXPECT_EQ(Found(cache, asked), 7.0);
   EXPECT_EQ(Found(cache, {"product.description", {"12"}, "", "1"}), CellValue());
 
   // Many more queries than the cache first has room for, with texts too long to sit in a string.
@@ -36,29 +35,20 @@ TEST(PinboardCache, KeepsTheLatestAnswerOfEveryQuery) {
   for (int i = 0; i < kQueries; ++i) {
     ASSERT_EQ(Found(cache, {"product.description", {nth(i)}}), i * 1.0);
   }
-  EXPECT_EQ(Found(cache, asked), 8.0);
+  EXPECT_EQ(Found(cache, asked), 7.0);
 }
 
-// A reader may hold an answer while a worker replaces it.
-TEST(PinboardCache, AnAnswerIsReadWholeWhileItIsReplaced) {
+// Each of many cells that asked one question before its first answer came stores an answer too.
+TEST(PinboardCache, LaterAnswersHoldNoMemory) {
   PinboardCache cache;
   const PinboardQuery asked{"echo", {"1"}};
-  const std::wstring texts[] = {std::wstring(100, 'a'), std::wstring(100, 'b')};
-  cache.Store(asked, texts[0]);
+  const std::wstring text(3000, 'a');
+  cache.Store(asked, text);
 
-  std::atomic<bool> replacing = true;
-  RunOnThreads(4, [&](int thread) {
-    if (thread == 0) {
-      for (int i = 1; i <= 2000; ++i) cache.Store(asked, texts[i % 2]);
-      replacing = false;
-      return;
-    }
-    while (replacing) {
-      const CellValue found = Found(cache, asked);
-      ASSERT_TRUE(found == texts[0] || found == texts[1]);
-    }
-  });
-  EXPECT_EQ(Found(cache, asked), texts[0]);
+  const size_t before = MeasureFootprint().heap_bytes;
+  for (int cell = 0; cell < 1000; ++cell) cache.Store(asked, text);
+  EXPECT_LT(MeasureFootprint().heap_bytes, before + 100'000);
+  EXPECT_EQ(Found(cache, asked), text);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "addin/config/server_list.h"
+#include "foundation/sync/thread_stripe.h"
 #include "foundation/text/code_page.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/waiting.h"
 
 namespace quorvanta::test {
@@ -81,6 +85,67 @@ TEST(SelectionRegistry, ALentSelectionOutlastsItsLeavingUntilTheCallEnds) {
   lent.reset();
   replacing.join();
   EXPECT_TRUE(first.expired());
+}
+
+// The thread's recent find keeps a short key, and a longer one needs room that it cannot have. Each
+// round runs on a new thread, which has a recent find of its own.
+TEST(SelectionRegistry, ALentSelectionThatCannotBeKeptIsNotLentToTheKeyBefore) {
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> short_selection, long_selection;
+  const std::string short_text =
+      PublishTestSelection({"[Book1]Sheet1", "R1C1"}, arguments, short_selection);
+  // A key counts the selections made before it, and so grows longer.
+  const size_t short_key = short_selection.lock()->Key().size();
+  const SelectionArguments invalid{.server = arguments.server, .select = "no such"};
+  while (DataSelection::Create(invalid)->Key().size() <= short_key) {
+  }
+  const std::string long_text =
+      PublishTestSelection({"[Book1]Sheet1", "R2C1"}, arguments, long_selection);
+  ASSERT_LT(short_key, long_selection.lock()->Key().size());
+
+  bool failed = true;
+  for (int nth = 1; failed; ++nth) {
+    std::thread([&] {
+      EXPECT_EQ(LentSelection(short_text).get(), short_selection.lock().get());
+      {
+        const FailingAllocation failing(nth);
+        try {
+          EXPECT_EQ(LentSelection(long_text).get(), long_selection.lock().get());
+        } catch (const std::bad_alloc&) {
+        }
+        failed = failing.HasFailed();
+      }
+      EXPECT_EQ(LentSelection(short_text).get(), short_selection.lock().get()) << nth;
+      EXPECT_EQ(LentSelection(long_text).get(), long_selection.lock().get()) << nth;
+    }).join();
+  }
+}
+
+TEST(SelectionRegistry, AThreadThatGivesBackItsStripeLetsGoOfItsRecentFind) {
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> selection;
+  const std::string text = PublishTestSelection({"[Book1]Sheet1", "R1C1"}, arguments, selection);
+  const long registered = selection.use_count();  // By its cell and by its key.
+  std::thread([&] {
+    EXPECT_EQ(LentSelection(text).get(), selection.lock().get());
+    EXPECT_EQ(selection.use_count(), registered + 1);
+    ReleaseThisThreadsStripe();
+  }).join();
+  EXPECT_EQ(selection.use_count(), registered);
+}
+
+// It would otherwise wait for itself for ever.
+TEST(SelectionRegistryDeathTest, ACallThatPublishesWhileItUsesALentSelectionStops) {
+  const CallingCell caller{"[Book1]Sheet1", "R1C1"};
+  const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
+  std::weak_ptr<const DataSelection> selection;
+  const std::string text = PublishTestSelection(caller, arguments, selection);
+  EXPECT_DEATH(
+      {
+        const LentSelection lent(text);
+        DataSelection_Publish(DataSelection::Create(arguments), caller);
+      },
+      "");
 }
 
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/failing_allocation.h"
 #include "tests/support/waiting.h"
 
 namespace quorvanta {
@@ -53,6 +54,37 @@ TEST(GrowingMap, WhatHasBeenAddedIsFoundWhileTheMapGrows) {
     }
   });
   EXPECT_EQ(squares.Find(kKeys), nullptr);
+}
+
+// Whichever allocation of the growth fails, readers still find every entry, and the map still
+// grows.
+TEST(GrowingMap, AGrowthThatCannotAllocateLeavesTheMapWhole) {
+  constexpr int kFull = 32;  // Half of the fewest slots: the next key makes the map grow.
+  for (int nth = 1;; ++nth) {
+    GrowingMap<int, int> squares;
+    for (int key = 0; key < kFull; ++key) squares.FindOrAdd(key, key * key);
+    bool failed;
+    {
+      const test::FailingAllocation failing(nth);
+      try {
+        squares.FindOrAdd(kFull, kFull * kFull);
+      } catch (const std::bad_alloc&) {
+      }
+      failed = failing.HasFailed();
+    }
+    // What was let go is taken again, and written over.
+    std::vector<std::vector<char>> reused;
+    for (int i = 0; i < 16; ++i) reused.emplace_back(4096, '\xff');
+
+    for (int key = 0; key < kFull; ++key) {
+      const int* const square = squares.Find(key);
+      ASSERT_TRUE(square) << "allocation " << nth << ", key " << key;
+      ASSERT_EQ(*square, key * key);
+    }
+    for (int key = kFull; key < 4 * kFull; ++key) squares.FindOrAdd(key, key * key);
+    ASSERT_EQ(*squares.Find(4 * kFull - 1), (4 * kFull - 1) * (4 * kFull - 1));
+    if (!failed) break;
+  }
 }
 
 TEST(GrowingMap, PairsOfAddressesAreKeysToo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "foundation/sync/slim_lock.h"
 #include "tests/support/waiting.h"
@@ -21,6 +22,46 @@ TEST(ThreadStripe, ThreadsKeepTheirOwnStripes) {
     stripes.insert(stripe);
   });
   EXPECT_EQ(stripes.size(), static_cast<size_t>(kThreads));
+}
+
+// As Excel's threads keep theirs, the add-in's give theirs back, and the next thread takes it.
+TEST(ThreadStripe, AStripeGivenBackIsHandedOutBeforeOneThatIsHeld) {
+  static std::set<size_t> let_go;
+  ThreadStripes_OnRelease([](size_t stripe) { let_go.insert(stripe); });
+  const size_t kept = ThisThreadsStripe();
+  std::set<size_t> given;
+  for (size_t thread = 0; thread < 2 * kThreadStripes; ++thread) {
+    std::thread([&] {
+      given.insert(ThisThreadsStripe());
+      ReleaseThisThreadsStripe();
+    }).join();
+  }
+  EXPECT_EQ(given.size(), 1u);
+  EXPECT_FALSE(given.contains(kept));
+  EXPECT_EQ(let_go, given);
+}
+
+TEST(StripedCounterTable, AddsUpWhatEveryThreadCountedInEachRow) {
+  using Table = StripedCounterTable<2>;
+  const size_t rows[] = {
+      0, 1, Table::kRowsPerBlock - 1, Table::kRowsPerBlock, 5000, Table::kMostRows - 1};
+  Table table;
+  test::RunOnThreads(6, [&](int thread) {
+    for (int i = 0; i < 1000; ++i) {
+      for (const size_t row : rows) table.Raise(row, thread % 2);
+    }
+  });
+  for (const size_t row : rows) {
+    EXPECT_EQ(table.Sum(row, 0), 3000u) << row;
+    EXPECT_EQ(table.Sum(row, 1), 3000u) << row;
+  }
+  EXPECT_EQ(table.Sum(2, 0), 0u);
+  EXPECT_EQ(table.Sum(Table::kRowsPerBlock + 1, 1), 0u);
+
+  table.Raise(Table::kMostRows, 0);
+  EXPECT_EQ(table.Sum(Table::kMostRows, 0), 0u);
+  table.Raise(0, 0, UINT32_MAX - 2998);
+  EXPECT_EQ(table.Sum(0, 0), 1u);
 }
 
 TEST(StripedCounter, AddsUpWhatEveryThreadCountedAndWrapsAsOneCounter) {
