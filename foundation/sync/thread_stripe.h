@@ -10,20 +10,14 @@
 #include <memory>
 #include <new>
 
+#include "foundation/sync/thread_identity.h"
+
 namespace quorvanta {
 
 // The size of the cache line that cores pass between them.
 inline constexpr size_t kCacheLine = 64;
 
 inline constexpr size_t kThreadStripes = 64;
-
-// An address that tells the calling thread from every other living thread: that of its own block,
-// which it keeps at gs:0x30.
-inline const void* ThisThreadsIdentity() {
-  const void* block;
-  asm("mov %%gs:0x30, %0" : "=r"(block));
-  return block;
-}
 
 // The stripe of the calling thread, below kThreadStripes. A thread is given one as it first asks: a
 // stripe that no thread has, if there is one, else the one that fewest threads share. So as long as
