@@ -1,6 +1,8 @@
 #include "webui/http/connection_seats.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quorvanta {
 namespace {
@@ -24,12 +26,20 @@ bool ConnectionSeats::HasRoom() const {
 
 bool ConnectionSeats::MakeRoom() {
   if (seated_.size() < seats_) return true;
-  Seat* longest = nullptr;
+  // The times are taken once: a seat's thread may change its own at any moment.
+  std::vector<std::pair<Milliseconds::rep, Seat*>> waiting;
   for (Seat* seat : seated_) {
     const Milliseconds::rep since = seat->waiting_since_;
-    if (since != Seat::kBusy && (!longest || since < longest->waiting_since_)) longest = seat;
+    if (since != Seat::kBusy) waiting.emplace_back(since, seat);
   }
-  if (!longest) return false;
+  std::ranges::sort(waiting);
+  // One that says it waits, but whose peer has sent what it has not read yet, is about to be busy:
+  // its thread has not woken to the bytes, as when a browser takes up a connection that was idle.
+  const auto silent = std::ranges::find_if(waiting, [](const auto& entry) {
+    return WaitReadable(entry.second->socket_, Milliseconds(0)) == SocketWait::TimedOut;
+  });
+  if (silent == waiting.end()) return false;
+  Seat* const longest = silent->second;
   // Its thread wakes to find the peer gone, and closes the socket itself.
   shutdown(longest->socket_, SD_BOTH);
   longest->seated_ = false;

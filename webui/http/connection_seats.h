@@ -48,8 +48,8 @@ class ConnectionSeats {
 
  private:
   bool HasRoom() const;
-  // Closes the connection that has waited longest when every seat is taken. False when all are
-  // busy.
+  // Closes the connection that has waited longest for its peer, and still hears nothing from it,
+  // when every seat is taken. False when there is none.
   bool MakeRoom();
 
   const size_t seats_;
