@@ -118,35 +118,33 @@ TableBytes FreshTable(ULONG family) {
 
 bool PortIs(DWORD field, USHORT port) { return static_cast<USHORT>(field) == port; }
 
-// The owner of the row whose local end is the peer's and whose remote end is ours.
-std::optional<DWORD> FindIpv4(const sockaddr_in& ours, const sockaddr_in& peer) {
-  const TableBytes bytes = FreshTable(AF_INET);
+// The owner of the first row of the family's table that `matches`.
+template <typename Table, typename Matches>
+std::optional<DWORD> FindOwner(ULONG family, const Matches& matches) {
+  const TableBytes bytes = FreshTable(family);
   if (!bytes || bytes->empty()) return {};
-  const auto& table = *reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(bytes->data());
+  const auto& table = *reinterpret_cast<const Table*>(bytes->data());
   for (DWORD i = 0; i < table.dwNumEntries; ++i) {
-    const MIB_TCPROW_OWNER_PID& row = table.table[i];
-    if (row.dwLocalAddr == peer.sin_addr.s_addr && PortIs(row.dwLocalPort, peer.sin_port) &&
-        row.dwRemoteAddr == ours.sin_addr.s_addr && PortIs(row.dwRemotePort, ours.sin_port)) {
-      return row.dwOwningPid;
-    }
+    if (matches(table.table[i])) return table.table[i].dwOwningPid;
   }
   return {};
 }
 
+// The owner of the row whose local end is the peer's and whose remote end is ours.
+std::optional<DWORD> FindIpv4(const sockaddr_in& ours, const sockaddr_in& peer) {
+  return FindOwner<MIB_TCPTABLE_OWNER_PID>(AF_INET, [&](const MIB_TCPROW_OWNER_PID& row) {
+    return row.dwLocalAddr == peer.sin_addr.s_addr && PortIs(row.dwLocalPort, peer.sin_port) &&
+           row.dwRemoteAddr == ours.sin_addr.s_addr && PortIs(row.dwRemotePort, ours.sin_port);
+  });
+}
+
 std::optional<DWORD> FindIpv6(const sockaddr_in6& ours, const sockaddr_in6& peer) {
-  const TableBytes bytes = FreshTable(AF_INET6);
-  if (!bytes || bytes->empty()) return {};
-  const auto& table = *reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(bytes->data());
-  for (DWORD i = 0; i < table.dwNumEntries; ++i) {
-    const MIB_TCP6ROW_OWNER_PID& row = table.table[i];
-    if (std::memcmp(row.ucLocalAddr, &peer.sin6_addr, sizeof row.ucLocalAddr) == 0 &&
-        PortIs(row.dwLocalPort, peer.sin6_port) &&
-        std::memcmp(row.ucRemoteAddr, &ours.sin6_addr, sizeof row.ucRemoteAddr) == 0 &&
-        PortIs(row.dwRemotePort, ours.sin6_port)) {
-      return row.dwOwningPid;
-    }
-  }
-  return {};
+  return FindOwner<MIB_TCP6TABLE_OWNER_PID>(AF_INET6, [&](const MIB_TCP6ROW_OWNER_PID& row) {
+    return std::memcmp(row.ucLocalAddr, &peer.sin6_addr, sizeof row.ucLocalAddr) == 0 &&
+           PortIs(row.dwLocalPort, peer.sin6_port) &&
+           std::memcmp(row.ucRemoteAddr, &ours.sin6_addr, sizeof row.ucRemoteAddr) == 0 &&
+           PortIs(row.dwRemotePort, ours.sin6_port);
+  });
 }
 
 std::optional<DWORD> FindOwningProcess(const Ends& ends) {
