@@ -41,6 +41,8 @@ int HandleCount() {
   return count;
 }
 
+}  // namespace
+
 int ThreadCount() {
   const FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   THREADENTRY32 entry{.dwSize = sizeof entry};
@@ -51,8 +53,6 @@ int ThreadCount() {
   }
   return count;
 }
-
-}  // namespace
 
 size_t WorkingSetBytes() {
   PROCESS_MEMORY_COUNTERS counters{};

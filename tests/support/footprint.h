@@ -13,6 +13,7 @@ struct Footprint {
 };
 
 size_t WorkingSetBytes();
+int ThreadCount();
 
 // Takes some milliseconds, during which other threads cannot allocate.
 Footprint MeasureFootprint();

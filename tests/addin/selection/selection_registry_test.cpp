@@ -13,12 +13,26 @@
 #include "foundation/sync/thread_stripe.h"
 #include "foundation/text/code_page.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/footprint.h"
 #include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
 
 const ServerProfile& NewServer() { return ServerList_Add(std::make_unique<ServerProfile>()); }
+
+// A shortcut starts loading its table, which fails at once on a server without nodes. Under Wine, a
+// process that exits while such a thread is ending is now and then killed instead, so each test
+// that makes shortcuts waits for their threads.
+class LoadsEndWithTheTest {
+ public:
+  ~LoadsEndWithTheTest() {
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads_; }));
+  }
+
+ private:
+  const int threads_ = ThreadCount();
+};
 
 // The text of its cell. Only the registry holds it.
 std::string PublishTestSelection(const CallingCell& caller, const SelectionArguments& arguments,
@@ -30,6 +44,7 @@ std::string PublishTestSelection(const CallingCell& caller, const SelectionArgum
 }
 
 TEST(SelectionRegistry, DroppingAllFreesTheSelectionsAndTheShortcuts) {
+  const LoadsEndWithTheTest loads;
   const CallingCell caller{"[Book1]Sheet1", "R1C1"};
   const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
   DataSelection_Publish(DataSelection::Create(arguments), caller);
@@ -149,6 +164,7 @@ TEST(SelectionRegistryDeathTest, ACallThatPublishesWhileItUsesALentSelectionStop
 }
 
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
+  const LoadsEndWithTheTest loads;
   const ServerProfile& first = NewServer();
   const ServerProfile& second = NewServer();
   EXPECT_EQ(DataSelection_GetShortcut("products", first)->Arguments().server, &first);
