@@ -70,6 +70,28 @@ SocketWait WaitReadable(SOCKET socket, Milliseconds limit) {
   return Outcome(select(0, &readable, nullptr, nullptr, &timeout));
 }
 
+std::vector<bool> ReadableNow(std::span<const SOCKET> sockets) {
+  std::vector<WSAPOLLFD> polled;
+  for (const SOCKET socket : sockets) polled.push_back({.fd = socket, .events = POLLRDNORM});
+  std::vector<bool> readable(sockets.size());
+  if (WSAPoll(polled.data(), static_cast<ULONG>(polled.size()), 0) > 0) {
+    for (size_t i = 0; i < polled.size(); ++i) readable[i] = polled[i].revents != 0;
+  }
+  return readable;
+}
+
+SocketWait WaitReadableUnless(SOCKET socket, HANDLE stop, HANDLE readable, Milliseconds limit) {
+  // The event is signalled at once for bytes, or an end, that came before the call.
+  if (!ResetEvent(readable) || WSAEventSelect(socket, readable, FD_READ | FD_CLOSE) != 0) {
+    return SocketWait::Failed;
+  }
+  const HANDLE events[] = {stop, readable};  // The first of those signalled is told.
+  const DWORD result = WaitForMultipleObjects(2, events, FALSE, ToTimeout(limit));
+  WSAEventSelect(socket, nullptr, 0);
+  if (result == WAIT_OBJECT_0 + 1) return SocketWait::Ready;
+  return result == WAIT_TIMEOUT ? SocketWait::TimedOut : SocketWait::Failed;
+}
+
 SocketWait WaitWritable(SOCKET socket, Milliseconds limit) {
   fd_set writable = SetOf(socket), failed = SetOf(socket);
   timeval timeout = ToTimeval(limit);

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/system/clock.h"
 #include "foundation/system/unique_handle.h"
@@ -39,6 +41,14 @@ enum class SocketWait { Ready, TimedOut, Failed };
 
 // Ready also when the peer has closed, or when a listening socket has a connection to accept.
 SocketWait WaitReadable(SOCKET socket, Milliseconds limit);
+
+// Which of the sockets WaitReadable would find ready at once, asked of all of them together.
+std::vector<bool> ReadableNow(std::span<const SOCKET> sockets);
+
+// The same for a non-blocking socket, but Failed as soon as the event `stop` is signalled: for a
+// thread that another may tell to let go of the socket, which closing it would not wake. The wait
+// uses `readable`, a manual-reset event of the caller's.
+SocketWait WaitReadableUnless(SOCKET socket, HANDLE stop, HANDLE readable, Milliseconds limit);
 
 // Also tells how the connect of a non-blocking socket has ended.
 SocketWait WaitWritable(SOCKET socket, Milliseconds limit);

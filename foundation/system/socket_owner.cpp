@@ -118,42 +118,38 @@ TableBytes FreshTable(ULONG family) {
 
 bool PortIs(DWORD field, USHORT port) { return static_cast<USHORT>(field) == port; }
 
-// The owner of the first row of the family's table that `matches`.
-template <typename Table, typename Matches>
-std::optional<DWORD> FindOwner(ULONG family, const Matches& matches) {
+// The row whose local end is the peer's and whose remote end is ours.
+bool IsRowOf(const MIB_TCPROW_OWNER_PID& row, const sockaddr_in& ours, const sockaddr_in& peer) {
+  return row.dwLocalAddr == peer.sin_addr.s_addr && PortIs(row.dwLocalPort, peer.sin_port) &&
+         row.dwRemoteAddr == ours.sin_addr.s_addr && PortIs(row.dwRemotePort, ours.sin_port);
+}
+
+bool IsRowOf(const MIB_TCP6ROW_OWNER_PID& row, const sockaddr_in6& ours, const sockaddr_in6& peer) {
+  return std::memcmp(row.ucLocalAddr, &peer.sin6_addr, sizeof row.ucLocalAddr) == 0 &&
+         PortIs(row.dwLocalPort, peer.sin6_port) &&
+         std::memcmp(row.ucRemoteAddr, &ours.sin6_addr, sizeof row.ucRemoteAddr) == 0 &&
+         PortIs(row.dwRemotePort, ours.sin6_port);
+}
+
+// The owning process of each connection of one family, found in one reading of its table; nothing
+// for those that are not there.
+template <typename Table, typename Address>
+void FindOwners(ULONG family, const std::vector<std::optional<Ends>>& connections,
+                std::vector<std::optional<DWORD>>& owners) {
   const TableBytes bytes = FreshTable(family);
-  if (!bytes || bytes->empty()) return {};
+  if (!bytes || bytes->empty()) return;
   const auto& table = *reinterpret_cast<const Table*>(bytes->data());
-  for (DWORD i = 0; i < table.dwNumEntries; ++i) {
-    if (matches(table.table[i])) return table.table[i].dwOwningPid;
+  for (size_t i = 0; i < connections.size(); ++i) {
+    if (!connections[i] || connections[i]->local.ss_family != static_cast<int>(family)) continue;
+    const auto& ours = reinterpret_cast<const Address&>(connections[i]->local);
+    const auto& peer = reinterpret_cast<const Address&>(connections[i]->remote);
+    for (DWORD row = 0; row < table.dwNumEntries; ++row) {
+      if (IsRowOf(table.table[row], ours, peer)) {
+        owners[i] = table.table[row].dwOwningPid;
+        break;
+      }
+    }
   }
-  return {};
-}
-
-// The owner of the row whose local end is the peer's and whose remote end is ours.
-std::optional<DWORD> FindIpv4(const sockaddr_in& ours, const sockaddr_in& peer) {
-  return FindOwner<MIB_TCPTABLE_OWNER_PID>(AF_INET, [&](const MIB_TCPROW_OWNER_PID& row) {
-    return row.dwLocalAddr == peer.sin_addr.s_addr && PortIs(row.dwLocalPort, peer.sin_port) &&
-           row.dwRemoteAddr == ours.sin_addr.s_addr && PortIs(row.dwRemotePort, ours.sin_port);
-  });
-}
-
-std::optional<DWORD> FindIpv6(const sockaddr_in6& ours, const sockaddr_in6& peer) {
-  return FindOwner<MIB_TCP6TABLE_OWNER_PID>(AF_INET6, [&](const MIB_TCP6ROW_OWNER_PID& row) {
-    return std::memcmp(row.ucLocalAddr, &peer.sin6_addr, sizeof row.ucLocalAddr) == 0 &&
-           PortIs(row.dwLocalPort, peer.sin6_port) &&
-           std::memcmp(row.ucRemoteAddr, &ours.sin6_addr, sizeof row.ucRemoteAddr) == 0 &&
-           PortIs(row.dwRemotePort, ours.sin6_port);
-  });
-}
-
-std::optional<DWORD> FindOwningProcess(const Ends& ends) {
-  if (ends.local.ss_family == AF_INET) {
-    return FindIpv4(reinterpret_cast<const sockaddr_in&>(ends.local),
-                    reinterpret_cast<const sockaddr_in&>(ends.remote));
-  }
-  return FindIpv6(reinterpret_cast<const sockaddr_in6&>(ends.local),
-                  reinterpret_cast<const sockaddr_in6&>(ends.remote));
 }
 
 // The user of a process's token, as a security identifier. Empty when it cannot be read.
@@ -176,19 +172,55 @@ bool SameUser(const std::vector<std::byte>& one, const std::vector<std::byte>& o
                   reinterpret_cast<const TOKEN_USER*>(other.data())->User.Sid);
 }
 
-}  // namespace
-
-PeerOwner FindPeerOwner(SOCKET socket) {
-  const std::optional<Ends> ends = EndsOf(socket);
-  const std::optional<DWORD> process_id = ends ? FindOwningProcess(*ends) : std::nullopt;
-  if (!process_id) return PeerOwner::NotInTable;
-  if (*process_id == 0) return PeerOwner::Unnamed;
-
-  const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *process_id));
+PeerOwner OwnerOf(DWORD process_id, const std::vector<std::byte>& this_user) {
+  const KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
   if (!process) return PeerOwner::CannotOpen;
   const std::vector<std::byte> peer = UserOf(process.Get());
   if (peer.empty()) return PeerOwner::CannotOpen;
-  return SameUser(peer, UserOf(GetCurrentProcess())) ? PeerOwner::ThisUser : PeerOwner::OtherUser;
+  return SameUser(peer, this_user) ? PeerOwner::ThisUser : PeerOwner::OtherUser;
+}
+
+}  // namespace
+
+PeerOwner FindPeerOwner(SOCKET socket) { return FindPeerOwners({&socket, 1}).front(); }
+
+std::vector<PeerOwner> FindPeerOwners(std::span<const SOCKET> sockets) {
+  std::vector<std::optional<Ends>> ends;
+  for (const SOCKET socket : sockets) ends.push_back(EndsOf(socket));
+  const auto has_family = [&ends](int family) {
+    return std::ranges::any_of(ends, [family](const std::optional<Ends>& connection) {
+      return connection && connection->local.ss_family == family;
+    });
+  };
+  std::vector<std::optional<DWORD>> process_ids(sockets.size());
+  if (has_family(AF_INET)) {
+    FindOwners<MIB_TCPTABLE_OWNER_PID, sockaddr_in>(AF_INET, ends, process_ids);
+  }
+  if (has_family(AF_INET6)) {
+    FindOwners<MIB_TCP6TABLE_OWNER_PID, sockaddr_in6>(AF_INET6, ends, process_ids);
+  }
+
+  // A process that holds several of the connections is asked once.
+  std::vector<std::byte> this_user;
+  std::vector<std::pair<DWORD, PeerOwner>> asked;
+  const auto owner_of = [&](DWORD process_id) {
+    for (const auto& [known, owner] : asked) {
+      if (known == process_id) return owner;
+    }
+    if (this_user.empty()) this_user = UserOf(GetCurrentProcess());
+    return asked.emplace_back(process_id, OwnerOf(process_id, this_user)).second;
+  };
+  std::vector<PeerOwner> owners;
+  for (const std::optional<DWORD>& process_id : process_ids) {
+    if (!process_id) {
+      owners.push_back(PeerOwner::NotInTable);
+    } else if (*process_id == 0) {
+      owners.push_back(PeerOwner::Unnamed);
+    } else {
+      owners.push_back(owner_of(*process_id));
+    }
+  }
+  return owners;
 }
 
 bool RunsUnderWine() {

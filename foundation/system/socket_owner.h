@@ -3,6 +3,9 @@
 // every connection. Any thread may call.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "foundation/system/socket.h"
 
 namespace quorvanta {
@@ -17,6 +20,9 @@ enum class PeerOwner {
 
 // Looks the connected socket up in the system's table of TCP connections, from the peer's side.
 PeerOwner FindPeerOwner(SOCKET socket);
+
+// The same for many sockets, from one reading of the table: for connections that come together.
+std::vector<PeerOwner> FindPeerOwners(std::span<const SOCKET> sockets);
 
 // True when the add-in runs under Wine, which names no owner of loopback connections. Asked once.
 bool RunsUnderWine();

@@ -56,13 +56,6 @@ class Sampler {
   std::jthread thread_;
 };
 
-// True once the server has closed the connection.
-bool IsClosed(const RawClient& client) {
-  if (WaitReadable(client.Socket(), 0ms) != SocketWait::Ready) return false;
-  char byte;
-  return recv(client.Socket(), &byte, 1, MSG_PEEK) <= 0;
-}
-
 // Sends a head that announces a body, and then the body for as long as the server takes it.
 // Gives what the server answered.
 std::string SendUnwantedBody(uint16_t port, const std::string& chunk) {
@@ -101,7 +94,7 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
     std::jthread renewing([&] {
       while (flooding) {
         for (auto& client : silent) {
-          if (flooding && IsClosed(*client)) {
+          if (flooding && client->IsClosed()) {
             client.emplace(web.Port());
             ++renewed;
           }
@@ -138,8 +131,8 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
     // add-in holds.
     EXPECT_LT(added_heap_mib, 60u);
     EXPECT_LT(added_threads, 150);
-    // Here each connection waits for Wine's slow table of connections, the slower the busier the
-    // computer, so only a page that is never answered fails.
+    // Here the page waits for a reading of Wine's slow table of connections, the slower the busier
+    // the computer, so only a page that is never answered fails.
     EXPECT_LT(slowest_page, std::chrono::duration<double>(kPatience).count());
     for (const std::string& answer : answers) {
       EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 403")) << answer.substr(0, 40);

@@ -34,4 +34,10 @@ std::string RawClient::ReadUntilClosed() {
   throw std::runtime_error("the server keeps the connection open");
 }
 
+bool RawClient::IsClosed() const {
+  if (WaitReadable(socket_.Get(), Milliseconds(0)) != SocketWait::Ready) return false;
+  char byte;
+  return recv(socket_.Get(), &byte, 1, MSG_PEEK) <= 0;
+}
+
 }  // namespace quorvanta::test

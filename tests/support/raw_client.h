@@ -23,6 +23,9 @@ class RawClient {
   // All that the server sends until it closes by itself. Throws when it does not.
   std::string ReadUntilClosed();
 
+  // True once the server has closed, without waiting and without taking what it sent before.
+  bool IsClosed() const;
+
   SOCKET Socket() const { return socket_.Get(); }
 
  private:

@@ -1,6 +1,7 @@
 #include "webui/http/connection_seats.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,16 @@ void ConnectionSeats::WaitForRoom() {
 }
 
 bool ConnectionSeats::HasRoom() const {
-  return seated_.size() < seats_ || std::ranges::any_of(seated_, [](const Seat* seat) {
-           return seat->waiting_since_ != Seat::kBusy;
-         });
+  return seated_.size() < seats_ || leaving_ > 0 ||
+         std::ranges::any_of(seated_,
+                             [](const Seat* seat) { return seat->waiting_since_ != Seat::kBusy; });
 }
 
+// A seat is free only once the thread of the connection that was closed has ended it, so that the
+// threads of closed connections do not pile up while a flood takes their seats.
 bool ConnectionSeats::MakeRoom() {
   if (seated_.size() < seats_) return true;
+  if (leaving_ > 0) return false;
   // The times are taken once: a seat's thread may change its own at any moment.
   std::vector<std::pair<Milliseconds::rep, Seat*>> waiting;
   for (Seat* seat : seated_) {
@@ -40,25 +44,35 @@ bool ConnectionSeats::MakeRoom() {
   });
   if (silent == waiting.end()) return false;
   Seat* const longest = silent->second;
-  // Its thread wakes to find the peer gone, and closes the socket itself.
+  // Its thread wakes and closes the socket itself.
   shutdown(longest->socket_, SD_BOTH);
-  longest->seated_ = false;
-  std::erase(seated_, longest);
-  return true;
+  SetEvent(longest->taken_away_.Get());
+  longest->leaving_ = true;
+  ++leaving_;
+  return false;
 }
 
 ConnectionSeats::Seat::Seat(ConnectionSeats& seats, SOCKET socket)
-    : seats_(seats), socket_(socket), waiting_since_(kBusy) {
+    : seats_(seats),
+      socket_(socket),
+      taken_away_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      readable_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      waiting_since_(kBusy) {
+  if (!taken_away_ || !readable_) throw std::bad_alloc();
   const ExclusiveLock held(seats.lock_);
   while (!seats.changed_.WaitFor(held, kLookAgain, [&] { return seats.MakeRoom(); })) {
   }
   seats.seated_.push_back(this);
-  seated_ = true;
+}
+
+SocketWait ConnectionSeats::Seat::WaitForPeer(Milliseconds limit) const {
+  return WaitReadableUnless(socket_, taken_away_.Get(), readable_.Get(), limit);
 }
 
 ConnectionSeats::Seat::~Seat() {
   const ExclusiveLock held(seats_.lock_);
-  if (seated_) std::erase(seats_.seated_, this);
+  std::erase(seats_.seated_, this);
+  seats_.leaving_ -= leaving_;
   seats_.changed_.WakeAll();
 }
 

@@ -7,12 +7,14 @@
 #include "foundation/sync/slim_lock.h"
 #include "foundation/system/clock.h"
 #include "foundation/system/socket.h"
+#include "foundation/system/unique_handle.h"
 
 namespace quorvanta {
 
 // How many connections one server serves at once. When a connection comes and every seat is
-// taken, the connection that has waited longest for its peer is closed to make room; while every
-// seated one is busy with a request, new ones stay in the listener's backlog. Any thread may call.
+// taken, the connection that has waited longest for its peer is closed to make room, and its seat
+// is free once its thread has let go; while every seated one is busy with a request, new ones stay
+// in the listener's backlog. Any thread may call.
 class ConnectionSeats {
  public:
   static constexpr size_t kSeats = 64;
@@ -31,6 +33,10 @@ class ConnectionSeats {
     Seat(const Seat&) = delete;
     Seat& operator=(const Seat&) = delete;
 
+    // Waits for the peer's bytes as WaitReadable does, but Failed as soon as the seat is taken
+    // away to make room.
+    SocketWait WaitForPeer(Milliseconds limit) const;
+
     // The connection waits for its peer to begin a request, and has since `since`.
     void Waiting(TickTime since) { waiting_since_ = since.time_since_epoch().count(); }
     // The connection is in the middle of a request.
@@ -42,20 +48,23 @@ class ConnectionSeats {
 
     ConnectionSeats& seats_;
     const SOCKET socket_;
+    const KernelHandle taken_away_;  // Signalled to make room.
+    const KernelHandle readable_;
     std::atomic<Milliseconds::rep> waiting_since_;
-    bool seated_ = false;  // Guarded by the lock of `seats_`.
+    bool leaving_ = false;  // Closed to make room. Guarded by the lock of `seats_`.
   };
 
  private:
   bool HasRoom() const;
-  // Closes the connection that has waited longest for its peer, and still hears nothing from it,
-  // when every seat is taken. False when there is none.
+  // True when a seat is free. Else closes the connection that has waited longest for its peer, and
+  // still hears nothing from it, unless one is leaving already.
   bool MakeRoom();
 
   const size_t seats_;
   SlimLock lock_;  // Guards the seated.
   Condition changed_;
   std::vector<Seat*> seated_;
+  size_t leaving_ = 0;  // Of the seated.
 };
 
 }  // namespace quorvanta

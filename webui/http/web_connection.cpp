@@ -29,7 +29,7 @@ class WebConnection {
 
   // Waits for bytes, but not beyond the next limit. False when the peer is gone.
   bool Receive() {
-    const SocketWait wait = WaitReadable(socket_, NextLimit() - TickClock::now());
+    const SocketWait wait = seat_.WaitForPeer(NextLimit() - TickClock::now());
     if (wait != SocketWait::Ready) return wait == SocketWait::TimedOut;
 
     std::string bytes;

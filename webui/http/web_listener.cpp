@@ -1,7 +1,10 @@
 #include "webui/http/web_listener.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
@@ -65,12 +68,17 @@ std::optional<WebListener> Listen(uint16_t port) {
 
 using SharedService = std::shared_ptr<const WebService>;
 
-// The thread owns the socket. When none can be made, the socket is closed.
-bool StartSocketThread(void (*body)(SOCKET, const SharedService&), SocketHandle socket,
-                       const SharedService& service) {
-  const auto owner = std::make_shared<SocketHandle>(std::move(socket));
-  return StartThread([=] { body(owner->Get(), service); });
-}
+constexpr size_t kMostAcceptedAtOnce = 1024;
+
+// The seat is let go before the socket closes, so that nobody shuts down a socket that another
+// connection has been given since.
+struct SeatedConnection {
+  SeatedConnection(SocketHandle accepted, ConnectionSeats& seats)
+      : socket(std::move(accepted)), seat(seats, socket.Get()) {}
+
+  SocketHandle socket;
+  ConnectionSeats::Seat seat;
+};
 
 // Only the programs of the user who runs Excel are served. Wine names no owner of any loopback
 // connection, so there the key of the pages has to be enough; on Windows no owner is a refusal.
@@ -88,15 +96,62 @@ void ReportStranger(PeerOwner owner) {
                "Closed a local connection of another user's program");
 }
 
-void WebServer_ConnectionThreadProc(SOCKET socket, const SharedService& service) {
-  SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
-  // Seated first, so that a flood of connections waits in the backlog and not on threads. A
-  // stranger's seat is given up as soon as the check has found it out.
-  ConnectionSeats::Seat seat(*service->seats, socket);
-  if (const PeerOwner owner = FindPeerOwner(socket); !MayServe(owner)) {
-    return ReportStranger(owner);
+void WebServer_ConnectionThreadProc(SeatedConnection& connection, const WebService& service) {
+  WebServer_ServeConnection(connection.socket.Get(), service, connection.seat);
+}
+
+// The connection that is ready, and any others that wait in the backlog behind it.
+std::vector<SocketHandle> AcceptWaiting(SOCKET listening) {
+  std::vector<SocketHandle> accepted;
+  while (accepted.size() < kMostAcceptedAtOnce &&
+         (accepted.empty() || WaitReadable(listening, Milliseconds(0)) == SocketWait::Ready)) {
+    SocketHandle socket{accept(listening, nullptr, nullptr)};
+    if (!socket) break;
+    SetHandleInformation(reinterpret_cast<HANDLE>(socket.Get()), HANDLE_FLAG_INHERIT, 0);
+    accepted.push_back(std::move(socket));
   }
-  WebServer_ServeConnection(socket, *service, seat);
+  return accepted;
+}
+
+// Those that have spoken first: a browser sends its request as soon as it has connected. Of the
+// silent ones, those beyond the number of seats are closed: each would be seated only to be closed
+// for a later one, which has been silent for less time. So a flood costs no thread for them, and
+// the user's page does not wait while they take seats.
+void PutSpokenFirst(std::vector<SocketHandle>& accepted, size_t seats) {
+  std::vector<SOCKET> sockets;
+  for (const SocketHandle& socket : accepted) sockets.push_back(socket.Get());
+  const std::vector<bool> spoken = ReadableNow(sockets);
+  std::vector<SocketHandle> silent;
+  for (size_t i = 0, kept = 0; i < accepted.size(); ++i) {
+    (spoken[i] ? accepted[kept++] : silent.emplace_back()) = std::move(accepted[i]);
+  }
+  accepted.resize(accepted.size() - silent.size());
+  const size_t surplus = silent.size() > seats ? silent.size() - seats : 0;
+  std::move(silent.begin() + static_cast<ptrdiff_t>(surplus), silent.end(),
+            std::back_inserter(accepted));
+}
+
+// Connections that come together are checked against one reading of the system's table, before a
+// byte of theirs is read; a stranger's is closed at once, and never takes a seat or a thread. Each
+// served one is seated here, so that while every seat is busy the rest wait in the backlog.
+void Serve(std::vector<SocketHandle> accepted, const SharedService& service) {
+  PutSpokenFirst(accepted, service->limits.seats);
+  std::vector<SOCKET> sockets;
+  for (const SocketHandle& socket : accepted) sockets.push_back(socket.Get());
+  const std::vector<PeerOwner> owners = FindPeerOwners(sockets);
+  for (size_t i = 0; i < accepted.size(); ++i) {
+    if (!MayServe(owners[i])) {
+      accepted[i].Reset();
+      ReportStranger(owners[i]);
+      continue;
+    }
+    RunGuarded([&] {
+      auto connection = std::make_shared<SeatedConnection>(std::move(accepted[i]), *service->seats);
+      // Without a thread, the connection is closed.
+      (void)StartThread(
+          [connection, service] { WebServer_ConnectionThreadProc(*connection, *service); });
+    });
+  }
 }
 
 void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) {
@@ -105,9 +160,8 @@ void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) 
     if (WaitReadable(listening, Milliseconds::max()) != SocketWait::Failed) {
       service->seats->WaitForRoom();
     }
-    if (SocketHandle socket{accept(listening, nullptr, nullptr)}) {
-      RunGuarded(
-          [&] { StartSocketThread(WebServer_ConnectionThreadProc, std::move(socket), service); });
+    if (std::vector<SocketHandle> accepted = AcceptWaiting(listening); !accepted.empty()) {
+      Serve(std::move(accepted), service);
     } else {
       RSFlow_ErrorWsa(kAcceptFailedFlow);
       SleepFor(kPauseAfterFailedAccept);
@@ -131,7 +185,10 @@ std::optional<uint16_t> StartWebListener(uint16_t port, WebGate gate, WebRouter 
       WebService{std::move(gate), std::move(router), limits, listener->port,
                  std::make_shared<ConnectionSeats>(limits.seats)});
   for (SocketHandle* socket : {&listener->ipv4, &listener->ipv6}) {
-    if (*socket && !StartSocketThread(WebServer_ListenThreadProc, std::move(*socket), service)) {
+    if (!*socket) continue;
+    // The thread owns the socket.
+    const auto listening = std::make_shared<SocketHandle>(std::move(*socket));
+    if (!StartThread([=] { WebServer_ListenThreadProc(listening->Get(), service); })) {
       return std::nullopt;
     }
   }

@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "foundation/system/socket.h"
+#include "tests/support/footprint.h"
 #include "tests/support/raw_client.h"
 #include "tests/support/waiting.h"
 
@@ -200,6 +203,36 @@ TEST(WebListener, LeavesANewConnectionInTheBacklogWhileEverySeatIsBusy) {
   EXPECT_NE(WaitReadable(waiting.Socket(), 300ms), SocketWait::Ready);
   busy.reset();
   EXPECT_THAT(waiting.Finish(), EndsWith("waited"));
+}
+
+// Connections that wait in the backlog together: of the silent ones only as many as there are
+// seats are seated, one that has spoken goes first, and one that was closed to make room leaves
+// with its thread.
+TEST(WebListener, AFloodOfSilentConnectionsTakesNoMoreThreadsThanItsSeats) {
+  constexpr int kSeats = 2, kSilent = 20;
+  const uint16_t port = StartEcho({.first_byte = 60s, .seats = kSeats});
+  const int threads = ThreadCount();
+  std::vector<std::optional<RawClient>> busy(kSeats);
+  for (auto& client : busy) {
+    client.emplace(port);
+    client->Send(kUnfinishedBody);
+  }
+  ASSERT_TRUE(Eventually([&] { return ThreadCount() == threads + kSeats; }));
+
+  std::vector<RawClient> silent;
+  for (int i = 0; i < kSilent; ++i) silent.emplace_back(port);
+  RawClient spoken(port);
+  spoken.Send(Post("spoken"));
+  SleepFor(100ms);  // All of them wait in the backlog.
+  for (auto& client : busy) client.reset();
+  EXPECT_THAT(spoken.Finish(), EndsWith("spoken"));
+
+  const auto closed = [&] { return std::ranges::count_if(silent, &RawClient::IsClosed); };
+  EXPECT_TRUE(Eventually([&] { return closed() == kSilent - kSeats; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads + kSeats; }, 2s));
+  RawClient newest(port);
+  EXPECT_TRUE(Eventually([&] { return closed() == kSilent - kSeats + 1; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads + kSeats; }, 2s));
 }
 
 TEST(WebListener, GivesUpOnAPeerThatDoesNotRead) {
