@@ -176,6 +176,32 @@ TEST_F(ConfigurationPage, NoOtherSiteCanShowItInAFrame) {
   EXPECT_THAT(browser_.TakeFaults(), testing::ElementsAre(page + " is missing"));
 }
 
+// A page on another port of localhost is sent the key with each request to the add-in's port, as
+// a page of the same site, and is refused all the same: a file of the pages would hide its element,
+// and its change would move the server to a port where nothing listens.
+TEST_F(ConfigurationPage, APageOnAnotherPortGetsNothingThoughTheBrowserSendsTheKey) {
+  WriteDataFile(L"rr(0)_probe.css", "#probe { display: none }");
+  Open();
+  Visit(kConfiguration);
+  ASSERT_TRUE(browser_.Shows(Box("server[0].node[0].ip"), server_.Url()));
+
+  const std::string pages = "http://localhost:" + std::to_string(web_.Port());
+  const std::string change = R"({"addr":"server[0].node[0].ip","value":"http://127.0.0.1:9"})";
+  server_.Script(
+      "/other.htm",
+      {.headers = {"Content-Type: text/html"},
+       .body = "<link rel=stylesheet href='" + pages + "/rr/probe.css'><p id=probe>shown</p>" +
+               "<script>fetch('" + pages + "/setconfig', {method: 'POST', mode: 'no-cors', " +
+               "credentials: 'include', body: '" + change + "'}).finally(() => " +
+               "document.body.insertAdjacentHTML('beforeend', '<p id=sent>sent</p>'));</script>"});
+  browser_.Visit(Utf8ToWide("http://localhost:" + std::to_string(server_.Port()) + "/other.htm"));
+  ASSERT_TRUE(browser_.Shows("#sent", "sent"));
+  EXPECT_EQ(browser_.Text("#probe"), "shown");
+
+  Visit(kConfiguration);
+  EXPECT_TRUE(browser_.Shows(Box("server[0].node[0].ip"), server_.Url()));
+}
+
 TEST_F(LogPage, ShowsErrorsWithTheirCountsAndCellsAndTheStatistics) {
   WriteDataFile(L"rr(0)_excel.js", "throw 'the update host has replaced this';");
   Open({{server_.Url(), "ann", "sesame"}});
