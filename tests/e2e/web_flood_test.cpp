@@ -28,10 +28,6 @@ constexpr int kBodies = 30;
 constexpr size_t kBodyBytes = 19'000'000;
 constexpr size_t kMiB = 1024 * 1024;
 
-// The test's own threads that the flood adds: the senders, the one that renews the silent and the
-// one that samples.
-constexpr int kOwnThreads = kBodies + 2;
-
 // The most that the process held at any sample.
 struct Peak {
   std::atomic<size_t> working_set = 0;
@@ -82,30 +78,41 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
   WebClient web;
   StandInExcel excel(FloodedXll());
   EXPECT_EQ(web.Get("/excelconfig.json").status, 200);
-  const Footprint before = MeasureFootprint();
 
   Peak peak;
   std::vector<std::optional<RawClient>> silent(kSilent);
-  std::atomic<bool> flooding = true;
+  std::atomic<bool> flooding = false;
   std::atomic<int> renewed = 0;
+  std::vector<std::string> answers(kBodies);
+  const std::string chunk(kMiB, '{');
   {
+    // The test's own threads are there before the footprint is taken, so that what is added is the
+    // add-in's: under Wine a thread holds about 1 MB of working set.
     const Sampler sampler(peak);
-    for (auto& client : silent) client.emplace(web.Port());
-    std::jthread renewing([&] {
-      while (flooding) {
+    std::jthread renewing([&](std::stop_token stop) {
+      for (; !stop.stop_requested(); SleepFor(10ms)) {
         for (auto& client : silent) {
           if (flooding && client->IsClosed()) {
             client.emplace(web.Port());
             ++renewed;
           }
         }
-        SleepFor(10ms);
       }
     });
+    Rendezvous go(kBodies + 1);
+    std::vector<std::jthread> senders;
+    for (int index = 0; index < kBodies; ++index) {
+      senders.emplace_back([&, index] {
+        go.Meet();
+        answers[index] = SendUnwantedBody(web.Port(), chunk);
+      });
+    }
+    const Footprint before = MeasureFootprint();
 
-    std::vector<std::string> answers(kBodies);
-    const std::string chunk(kMiB, '{');
-    RunOnThreads(kBodies, [&](int index) { answers[index] = SendUnwantedBody(web.Port(), chunk); });
+    for (auto& client : silent) client.emplace(web.Port());
+    flooding = true;
+    go.Meet();
+    senders.clear();
 
     // As a browser that opens a connection of its own.
     std::vector<double> page_seconds;
@@ -121,14 +128,14 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
 
     const size_t added_mib = (peak.working_set - before.working_set_bytes) / kMiB;
     const size_t added_heap_mib = (peak.heap - before.heap_bytes) / kMiB;
-    const int added_threads = peak.threads - before.threads - kOwnThreads;
+    const int added_threads = peak.threads - before.threads;
     const double slowest_page = *std::ranges::max_element(page_seconds);
     std::printf(
         "Flood: %zu MiB of working set, %zu MiB of heap and %d threads added at the most; "
         "the page took %.2f s at the most; %d silent connections renewed\n",
         added_mib, added_heap_mib, added_threads, slowest_page, renewed.load());
     // Wine gives each thread about 1 MB of working set of its own, so the heap tells what the
-    // add-in holds.
+    // add-in's objects hold.
     EXPECT_LT(added_heap_mib, 60u);
     EXPECT_LT(added_threads, 150);
     // Here the page waits for a reading of Wine's slow table of connections, the slower the busier
