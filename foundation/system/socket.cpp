@@ -81,15 +81,20 @@ std::vector<bool> ReadableNow(std::span<const SOCKET> sockets) {
 }
 
 SocketWait WaitReadableUnless(SOCKET socket, HANDLE stop, HANDLE readable, Milliseconds limit) {
-  // The event is signalled at once for bytes, or an end, that came before the call.
   if (!ResetEvent(readable) || WSAEventSelect(socket, readable, FD_READ | FD_CLOSE) != 0) {
     return SocketWait::Failed;
   }
-  const HANDLE events[] = {stop, readable};  // The first of those signalled is told.
-  const DWORD result = WaitForMultipleObjects(2, events, FALSE, ToTimeout(limit));
+  // Bytes, or an end, that came before the event was chosen are seen by a look without waiting.
+  SocketWait outcome = WaitReadable(socket, Milliseconds(0));
+  if (outcome == SocketWait::TimedOut) {
+    const HANDLE events[] = {stop, readable};  // The first of those signalled is told.
+    const DWORD result = WaitForMultipleObjects(2, events, FALSE, ToTimeout(limit));
+    outcome = result == WAIT_OBJECT_0 + 1 ? SocketWait::Ready
+              : result == WAIT_TIMEOUT    ? SocketWait::TimedOut
+                                          : SocketWait::Failed;
+  }
   WSAEventSelect(socket, nullptr, 0);
-  if (result == WAIT_OBJECT_0 + 1) return SocketWait::Ready;
-  return result == WAIT_TIMEOUT ? SocketWait::TimedOut : SocketWait::Failed;
+  return outcome;
 }
 
 SocketWait WaitWritable(SOCKET socket, Milliseconds limit) {
