@@ -100,17 +100,27 @@ void WebServer_ConnectionThreadProc(SeatedConnection& connection, const WebServi
   WebServer_ServeConnection(connection.socket.Get(), service, connection.seat);
 }
 
-// The connection that is ready, and any others that wait in the backlog behind it.
+// The connection that is ready, and any others that wait in the backlog behind it. A failed accept
+// is reported.
 std::vector<SocketHandle> AcceptWaiting(SOCKET listening) {
   std::vector<SocketHandle> accepted;
   while (accepted.size() < kMostAcceptedAtOnce &&
          (accepted.empty() || WaitReadable(listening, Milliseconds(0)) == SocketWait::Ready)) {
     SocketHandle socket{accept(listening, nullptr, nullptr)};
-    if (!socket) break;
+    if (!socket) {
+      RSFlow_ErrorWsa(kAcceptFailedFlow);
+      break;
+    }
     SetHandleInformation(reinterpret_cast<HANDLE>(socket.Get()), HANDLE_FLAG_INHERIT, 0);
     accepted.push_back(std::move(socket));
   }
   return accepted;
+}
+
+std::vector<SOCKET> Raw(const std::vector<SocketHandle>& sockets) {
+  std::vector<SOCKET> raw;
+  for (const SocketHandle& socket : sockets) raw.push_back(socket.Get());
+  return raw;
 }
 
 // Those that have spoken first: a browser sends its request as soon as it has connected. Of the
@@ -118,9 +128,7 @@ std::vector<SocketHandle> AcceptWaiting(SOCKET listening) {
 // for a later one, which has been silent for less time. So a flood costs no thread for them, and
 // the user's page does not wait while they take seats.
 void PutSpokenFirst(std::vector<SocketHandle>& accepted, size_t seats) {
-  std::vector<SOCKET> sockets;
-  for (const SocketHandle& socket : accepted) sockets.push_back(socket.Get());
-  const std::vector<bool> spoken = ReadableNow(sockets);
+  const std::vector<bool> spoken = ReadableNow(Raw(accepted));
   std::vector<SocketHandle> silent;
   for (size_t i = 0, kept = 0; i < accepted.size(); ++i) {
     (spoken[i] ? accepted[kept++] : silent.emplace_back()) = std::move(accepted[i]);
@@ -136,9 +144,7 @@ void PutSpokenFirst(std::vector<SocketHandle>& accepted, size_t seats) {
 // served one is seated here, so that while every seat is busy the rest wait in the backlog.
 void Serve(std::vector<SocketHandle> accepted, const SharedService& service) {
   PutSpokenFirst(accepted, service->limits.seats);
-  std::vector<SOCKET> sockets;
-  for (const SocketHandle& socket : accepted) sockets.push_back(socket.Get());
-  const std::vector<PeerOwner> owners = FindPeerOwners(sockets);
+  const std::vector<PeerOwner> owners = FindPeerOwners(Raw(accepted));
   for (size_t i = 0; i < accepted.size(); ++i) {
     if (!MayServe(owners[i])) {
       accepted[i].Reset();
@@ -163,7 +169,6 @@ void WebServer_ListenThreadProc(SOCKET listening, const SharedService& service) 
     if (std::vector<SocketHandle> accepted = AcceptWaiting(listening); !accepted.empty()) {
       Serve(std::move(accepted), service);
     } else {
-      RSFlow_ErrorWsa(kAcceptFailedFlow);
       SleepFor(kPauseAfterFailedAccept);
     }
   }
