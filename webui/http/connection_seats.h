@@ -25,7 +25,8 @@ class ConnectionSeats {
   void WaitForRoom();
 
   // A connection's seat, from its construction, which may wait, to its destruction. It is busy
-  // until it says otherwise.
+  // until it says otherwise. Constructing one throws std::bad_alloc when the system has no event
+  // to give it.
   class Seat {
    public:
     Seat(ConnectionSeats& seats, SOCKET socket);
