@@ -139,8 +139,8 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
     EXPECT_LT(added_heap_mib, 60u);
     EXPECT_LT(added_threads, 150);
     // Here the page waits for a reading of Wine's slow table of connections, the slower the busier
-    // the computer, so only a page that is never answered fails.
-    EXPECT_LT(slowest_page, std::chrono::duration<double>(kPatience).count());
+    // the computer; the first byte's limit is the bound that a starved page would pass.
+    EXPECT_LT(slowest_page, 10.0);
     for (const std::string& answer : answers) {
       EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 403")) << answer.substr(0, 40);
     }

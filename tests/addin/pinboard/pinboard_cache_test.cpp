@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "tests/support/cell_value.h"
 #include "tests/support/footprint.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
@@ -49,6 +51,25 @@ TEST(PinboardCache, LaterAnswersHoldNoMemory) {
   for (int cell = 0; cell < 1000; ++cell) cache.Store(asked, text);
   EXPECT_LT(MeasureFootprint().heap_bytes, before + 100'000);
   EXPECT_EQ(Found(cache, asked), text);
+}
+
+// A reader may hold the answer while other cells store theirs.
+TEST(PinboardCache, AnAnswerIsReadWholeWhileLaterOnesAreStored) {
+  PinboardCache cache;
+  const PinboardQuery asked{"echo", {"1"}};
+  const std::wstring texts[] = {std::wstring(100, 'a'), std::wstring(100, 'b')};
+  cache.Store(asked, texts[0]);
+
+  std::atomic<bool> storing = true;
+  RunOnThreads(4, [&](int thread) {
+    if (thread == 0) {
+      for (int i = 1; i <= 2000; ++i) cache.Store(asked, texts[i % 2]);
+      storing = false;
+      return;
+    }
+    while (storing) ASSERT_EQ(Found(cache, asked), texts[0]);
+  });
+  EXPECT_EQ(Found(cache, asked), texts[0]);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST(WebListener, EachLimitEndsAConnection) {
   EXPECT_THAT(answered.ReadUntilClosed(), EndsWith("once"));
 
   // A head that goes on and on gets an answer, and nothing else is taken in.
+  const int routed_before = routed;
   RawClient endless(StartEcho());
   const std::string header_line = "X-Filler: " + std::string(1000, 'x') + "\r\n";
   std::string head = "GET /echo HTTP/1.1\r\n";
@@ -143,7 +144,7 @@ TEST(WebListener, EachLimitEndsAConnection) {
   endless.Send(head);
   EXPECT_THAT(endless.ReadUntilClosed(),
               AllOf(StartsWith("HTTP/1.1 431 "), HasSubstr("\r\nConnection: close\r\n")));
-  EXPECT_EQ(routed, 1);
+  EXPECT_EQ(routed, routed_before);
 
   RawClient busy(StartEcho({.lifetime = 200ms}));
   EXPECT_TRUE(Eventually([&] { return !busy.Send(Post("")); }));
