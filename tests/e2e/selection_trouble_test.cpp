@@ -79,7 +79,13 @@ TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
   const Formula cell = Selection({"products"});
   const auto calls = BeginWaitingCalls(TextOf(cell));
   ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
-  AdvanceAddinClock(kLongAfter);
+  // The pace is counted from the reply's headers, which the add-in may not have read yet when the
+  // server has the request; a step made before them counts for nothing, so another follows. Even
+  // five of them stay short of the two hours.
+  for (int step = 0; step < 5 && !calls.front()->Answer(); ++step) {
+    AdvanceAddinClock(kLongAfter);
+    (void)Eventually([&] { return calls.front()->Answer().has_value(); }, Milliseconds(3'000));
+  }
 
   EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
   EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
