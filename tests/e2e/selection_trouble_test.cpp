@@ -73,19 +73,14 @@ TEST_F(SelectionTrouble, EveryBadReplyFailsTheFetchAndAnswersTheWaitingCalls) {
 }
 
 TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
-  // Far beyond the silence and the pace that a reply may keep, and short of the two hours.
+  // Far beyond the silence and the pace that a reply may keep; five steps stay short of the two
+  // hours.
   constexpr Milliseconds kLongAfter{600'000};
   server.Script("", {.usual_body = true, .trickle = Milliseconds(500)});
   const Formula cell = Selection({"products"});
   const auto calls = BeginWaitingCalls(TextOf(cell));
   ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
-  // The pace is counted from the reply's headers, which the add-in may not have read yet when the
-  // server has the request; a step made before them counts for nothing, so another follows. Even
-  // five of them stay short of the two hours.
-  for (int step = 0; step < 5 && !calls.front()->Answer(); ++step) {
-    AdvanceAddinClock(kLongAfter);
-    (void)Eventually([&] { return calls.front()->Answer().has_value(); }, Milliseconds(3'000));
-  }
+  (void)AdvanceAddinClockUntil(kLongAfter, 5, [&] { return calls.front()->Answer().has_value(); });
 
   EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));
   EXPECT_EQ(LabelOf(TextOf(cell)), "All Products (Fetch failed) ");
@@ -127,6 +122,9 @@ TEST_F(SelectionTrouble, ATableThatStopsOrCreepsFailsTheFetch) {
     const Formula cell = Selection({"products"}, {++failures});
     const auto calls = BeginWaitingCalls(TextOf(cell));
     ASSERT_TRUE(Eventually([&] { return server.RequestCount() == failures; }));
+    // The headers go at once, and the pace counts from when the add-in has read them; steps made
+    // before that would count for nothing.
+    SleepFor(Milliseconds(500));
     for (const Milliseconds pause : pauses) StepAfter(server, pause);
 
     EXPECT_THAT(AnswersTo(calls), testing::Each(kNullError));

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <thread>
 
 #include "addin/config/config.h"
@@ -64,16 +65,21 @@ TEST_F(WebPages, TheCarriedCopyStandsInUntilTheHostHasAWholePage) {
 }
 
 TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopyWithinTheBound) {
-  constexpr Milliseconds kWholeResponseWithin{300'000};
+  // Far beyond the minute of silence and the pace that a download is held to; five steps stay short
+  // of its two hours.
+  constexpr Milliseconds kLongAfter{300'000};
   host_.Script("/online/excel/7/", {.body = "never whole", .trickle = Milliseconds(500)});
   const WebClient web;
   const StandInExcel excel;
+  std::atomic<bool> answered = false;
   std::jthread clock_mover([&] {
     if (Eventually([&] { return host_.RequestCount("/online/excel/7/") == 1; })) {
-      AdvanceAddinClock(kWholeResponseWithin);
+      (void)AdvanceAddinClockUntil(kLongAfter, 5, [&] { return answered.load(); });
     }
   });
-  EXPECT_THAT(web.Get("/rr/QuorvantaExcelLog.htm").body, HasSubstr("Quorvanta Excel Log"));
+  const std::string page = web.Get("/rr/QuorvantaExcelLog.htm").body;
+  answered = true;
+  EXPECT_THAT(page, HasSubstr("Quorvanta Excel Log"));
   EXPECT_EQ(host_.RequestCount("/online/excel/all/quorvantaexcellog.htm"), 1);
 }
 

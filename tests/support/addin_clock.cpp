@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "tests/support/addin_imports.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
@@ -24,6 +25,14 @@ bool StepAfter(DataServer& server, Milliseconds pause) {
   if (!server.Step()) return false;
   SleepFor(Milliseconds(10));
   return true;
+}
+
+bool AdvanceAddinClockUntil(Milliseconds step, int most_steps, const std::function<bool()>& done) {
+  for (int steps = 0; steps < most_steps; ++steps) {
+    AdvanceAddinClock(step);
+    if (Eventually(done, Milliseconds(3'000))) return true;
+  }
+  return false;
 }
 
 }  // namespace quorvanta::test
