@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/system/file.h"
 #include "foundation/system/slot_table.h"
 #include "foundation/system/socket.h"
 #include "foundation/text/code_page.h"
@@ -43,6 +44,21 @@ TEST(MenuCommands, StartTheServerAndOpenItsPagesInTheBrowser) {
   EXPECT_EQ(page_of(opened.at(1)), pages + L"QuorvantaExcelLog.htm");
   EXPECT_NE(opened[0], opened[1]);
   EXPECT_EQ(WebClient(port).Get("/rr/QuorvantaExcelLog.htm").status, 200);
+}
+
+// The log gives what the user needs to learn why no browser came: the shell's own result and the
+// system's last error.
+TEST(MenuCommands, ABrowserThatWouldNotStartIsLoggedWithWhy) {
+  ASSERT_TRUE(ReplaceFileContents(L"FLowLogAll.txt", ""));
+  StandInExcel excel;
+  StandInShell& shell = StandInShell::Installed();
+  shell.Refuse(true);
+  EXPECT_EQ(excel.RunCommand(L"ExcelCalls_ViewLog"), 1);
+  shell.Refuse(false);
+
+  const std::string log = ReadFileContents(L"FLowLogAll.txt").value_or("");
+  EXPECT_THAT(log, HasSubstr(",720181018,E,1155,0,"));
+  EXPECT_THAT(log, HasSubstr("The shell would not open the address: SE_ERR_NOASSOC (31)"));
 }
 
 TEST(MenuCommands, SaySoWhenTheServerCouldNotStart) {

@@ -31,7 +31,10 @@ BOOL WINAPI StandInShell::Execute(SHELLEXECUTEINFOW* request) {
   StandInShell& shell = Installed();
   const ExclusiveLock changing(shell.lock_);
   shell.opened_.push_back(request->lpFile);
-  return !shell.refuses_;
+  if (!shell.refuses_) return TRUE;
+  request->hInstApp = reinterpret_cast<HINSTANCE>(SE_ERR_NOASSOC);
+  SetLastError(ERROR_NO_ASSOCIATION);
+  return FALSE;
 }
 
 std::wstring OpenFromMenu(const char* command) {

@@ -21,7 +21,9 @@ class StandInShell {
   // In order.
   std::vector<std::wstring> Opened();
 
-  // The shell refuses from now on, or opens again; it keeps the addresses either way.
+  // The shell refuses from now on, or opens again; it keeps the addresses either way. It refuses as
+  // Windows does where no program opens web addresses: SE_ERR_NOASSOC, and the last error
+  // ERROR_NO_ASSOCIATION.
   void Refuse(bool refuses);
 
  private:
