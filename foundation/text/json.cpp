@@ -26,6 +26,8 @@ class DocumentBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
  public:
   explicit DocumentBuilder(JsonDocument& document) : document_(document) {}
 
+  bool WentTooDeep() const { return depth_ > kMaxJsonDepth; }
+
   bool Null() { return document_.Null(); }
   bool Bool(bool value) { return document_.Bool(value); }
   bool String(const char* text, SizeType size, bool) { return document_.String(text, size, true); }
@@ -59,10 +61,10 @@ class DocumentBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, D
 
 }  // namespace
 
-bool ParseJson(std::string_view text, JsonDocument& document) {
+bool ParseJson(std::string_view text, JsonDocument& document, JsonParseFailure* failure) {
   // Windows editors put it in front of a file that was changed by hand.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  TakePrefix(text, kByteOrderMark);
+  const size_t skipped = TakePrefix(text, kByteOrderMark) ? kByteOrderMark.size() : 0;
 
   bool parsed = false;
   auto read = [&](JsonDocument& target) {
@@ -70,7 +72,11 @@ bool ParseJson(std::string_view text, JsonDocument& document) {
         rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::MemoryStream stream(text.data(), text.size());
     DocumentBuilder builder(target);
-    parsed = !rapidjson::Reader().Parse<kFlags>(stream, builder).IsError();
+    const rapidjson::ParseResult result = rapidjson::Reader().Parse<kFlags>(stream, builder);
+    parsed = !result.IsError();
+    if (!parsed && failure) {
+      *failure = {.offset = skipped + result.Offset(), .too_deep = builder.WentTooDeep()};
+    }
     return parsed;
   };
   // A fresh document, because one that is parsed into again never gives its old memory back.

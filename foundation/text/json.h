@@ -25,8 +25,16 @@ using JsonDocument = rapidjson::Document;
 // Deeper texts are refused, so code may recurse over any document that was parsed here.
 inline constexpr int kMaxJsonDepth = 256;
 
-// Parses without recursion and rounds numbers correctly. False leaves the document as it was.
-[[nodiscard]] bool ParseJson(std::string_view text, JsonDocument& document);
+// Why a text did not parse.
+struct JsonParseFailure {
+  size_t offset = 0;      // Of the byte at which reading stopped, counted from the text's start.
+  bool too_deep = false;  // Nested deeper than kMaxJsonDepth; otherwise the text is not JSON there.
+};
+
+// Parses without recursion and rounds numbers correctly. False leaves the document as it was, and
+// says why in `failure` when one is given.
+[[nodiscard]] bool ParseJson(std::string_view text, JsonDocument& document,
+                             JsonParseFailure* failure = nullptr);
 
 // Null when `object` is not an object or has no such member.
 const JsonValue* FindMember(const JsonValue& object, std::string_view name);
