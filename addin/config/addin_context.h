@@ -48,6 +48,10 @@ struct AddinContext {
   std::atomic<int32_t> web_server_autostart = 0;
   std::atomic<int32_t> auto_cache = 1;
   std::atomic<int32_t> start_count = 0;
+
+  // Set for good once an opening could not read the settings file, since it may have turned
+  // updates off: the settings in force then are the defaults.
+  std::atomic<bool> settings_went_unread = false;
 };
 
 AddinContext& TheAddinContext();

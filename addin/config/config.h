@@ -8,8 +8,10 @@
 
 namespace quorvanta {
 
-// Makes the data folder and reads the settings file and the profile files in it. Called on Excel's
-// thread at every opening; profiles that are already known are read again.
+// Makes the data folder, removes the drafts that a killed process left in it, and reads the
+// settings file and the profile files there. Called on Excel's thread at every opening; profiles
+// that are already known are read again. A file that is not valid JSON is put aside, and one that
+// cannot be read is never written until the next opening (see ConfigFileReader).
 void Config_Load(const WebServerStarter& start_web_server = {});
 
 enum class WrapInData { No, Yes };

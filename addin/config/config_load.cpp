@@ -20,14 +20,16 @@ std::wstring MakeDataFolder() {
   return folder + L"\\";
 }
 
-ServerProfile& LoadProfile(const std::wstring& path) {
+// Null when the file gives no profile, as when it was put aside.
+ServerProfile* LoadProfile(const std::wstring& path, ConfigFileReader& reader) {
   if (ServerProfile* const known = ServerList_FindByPath(path)) {
-    ServerProfile_Reload(*known);
-    return *known;
+    ServerProfile_Reload(*known, reader);
+    return known;
   }
   auto profile = std::make_unique<ServerProfile>(ProfileContents{.path = path});
-  profile->LoadJson();
-  return ServerList_Add(std::move(profile));
+  const FileFound found = profile->LoadJson(reader);
+  if (found == FileFound::Missing || found == FileFound::PutAside) return nullptr;
+  return &ServerList_Add(std::move(profile));
 }
 
 }  // namespace
@@ -36,13 +38,17 @@ void Config_Load(const WebServerStarter& start_web_server) {
   AddinContext& context = TheAddinContext();
   const std::wstring folder = MakeDataFolder();
   context.data_folder.Set(folder);
-  Settings_Load(folder + L"config.json", start_web_server);
+  RemoveAbandonedDrafts(folder);
+
+  ConfigFileReader reader;
+  Settings_Load(folder + L"config.json", reader, start_web_server);
 
   const std::string active_name = context.active_server_name.Get();
   for (const std::wstring& name : FileNamesMatching(folder + L"server*.json", HiddenFiles::Skip)) {
-    ServerProfile& profile = LoadProfile(folder + name);
-    if (!context.active_profile && !active_name.empty() && profile.Name() == active_name) {
-      context.active_profile = &profile;
+    ServerProfile* const profile = LoadProfile(folder + name, reader);
+    if (profile && !context.active_profile && !active_name.empty() &&
+        profile->Name() == active_name) {
+      context.active_profile = profile;
     }
   }
 }

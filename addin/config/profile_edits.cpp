@@ -123,13 +123,17 @@ bool ServerProfile_ApplySetConfig(ServerProfile& profile, std::string_view key,
   return true;
 }
 
-void ServerProfile_Reload(ServerProfile& profile) {
+void ServerProfile_Reload(ServerProfile& profile, ConfigFileReader& reader) {
   const ExclusiveLock editing(edit_lock);
-  profile.LoadJson();
+  profile.LoadJson(reader);
 }
 
 bool IsNodeKey(std::string_view key) {
   return EqualsNoCase(key, "ip") || EqualsNoCase(key, "user") || EqualsNoCase(key, "pass");
+}
+
+bool IsSavedKey(std::string_view key) {
+  return EqualsNoCase(key, kReferenceServersKey) || EqualsNoCase(key, kNewProfileKey);
 }
 
 bool ServerProfile_EditNode(ServerProfile& profile, size_t index, std::string_view key,

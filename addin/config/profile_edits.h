@@ -26,11 +26,14 @@ inline constexpr std::string_view kNewProfileKey = "*new*";
 bool ServerProfile_ApplySetConfig(ServerProfile& profile, std::string_view key,
                                   std::string_view value);
 
-// Replaces the profile by what its file holds now.
-void ServerProfile_Reload(ServerProfile& profile);
+// Replaces the profile by what its file holds now (see ServerProfile::LoadJson).
+void ServerProfile_Reload(ServerProfile& profile, ConfigFileReader& reader);
 
 // True for "ip", "user" and "pass".
 bool IsNodeKey(std::string_view key);
+
+// True for "refserver" and "*new*", whose changes are saved at once.
+bool IsSavedKey(std::string_view key);
 
 // Changes the "ip", "user" or "pass" of the node at `index`, and saves the profile.
 [[nodiscard]] bool ServerProfile_EditNode(ServerProfile& profile, size_t index,

@@ -67,11 +67,17 @@ class ProfileDocument {
 
 ServerProfile::ServerProfile(ProfileContents contents) { Publish(std::move(contents)); }
 
-void ServerProfile::LoadJson() {
+FileFound ServerProfile::LoadJson() {
+  ConfigFileReader reader;
+  return LoadJson(reader);
+}
+
+FileFound ServerProfile::LoadJson(ConfigFileReader& reader) {
   ProfileContents contents = *Contents();
   JsonDocument document;
-  Json_LoadFile(document, contents.path);
-  if (document.IsNull() && !contents.name.empty()) return;
+  const FileFound found = reader.Read(contents.path, document);
+  file_held_ = found == FileFound::Held;
+  if (found != FileFound::Object && !contents.name.empty()) return found;
 
   contents.name = EnsureUtf8(Json_GetString(document, "name"));
   if (contents.name.empty()) contents.name = NameFromPath(contents.path);
@@ -88,6 +94,7 @@ void ServerProfile::LoadJson() {
     for (const JsonValue& node : nodes->GetArray()) AddNodeJson(contents, node);
   }
   Publish(std::move(contents));
+  return found;
 }
 
 void ServerProfile::AddNodeJson(ProfileContents& contents, const JsonValue& node) {
@@ -104,6 +111,8 @@ void ServerProfile::AddNodeJson(ProfileContents& contents, const JsonValue& node
 }
 
 bool ServerProfile::Save(ProfileContents contents) {
+  // The opening named the file and why; a refused save of the page says "Not saved".
+  if (file_held_) return false;
   ProfileDocument document;
   if (!document.Fill(contents)) {
     ReportUnsavedFile(contents.path);

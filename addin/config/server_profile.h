@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/config/config_file.h"
 #include "addin/config/server_node.h"
 #include "foundation/sync/synchronized.h"
 #include "foundation/text/json.h"
@@ -30,12 +32,15 @@ class ServerProfile {
   std::string Name() const { return Contents()->name; }
   NodeList Nodes() const { return Contents()->nodes; }
 
-  // Reads the profile's file. One that is not JSON leaves the profile as it is, named after the
-  // file if it has no name yet.
-  void LoadJson();
+  // Reads the profile's file, and tells what was found. A file without an object leaves the
+  // profile as it is, named after the file if it has no name yet. Until the next reading, a file
+  // that could not be read is never written.
+  FileFound LoadJson(ConfigFileReader& reader);
+  FileFound LoadJson();
 
   // Writes `contents` to their file and makes them the profile's. False, with nothing changed and
-  // a message in the error list, when the file could not be written.
+  // a message in the error list, when the file could not be written; false without a message when
+  // its last reading could not read it.
   [[nodiscard]] bool Save(ProfileContents contents);
 
   // Makes `contents` the profile's without saving them.
@@ -45,6 +50,7 @@ class ServerProfile {
   static void AddNodeJson(ProfileContents& contents, const JsonValue& node);
 
   Synchronized<std::shared_ptr<const ProfileContents>> contents_;
+  std::atomic<bool> file_held_ = false;
 };
 
 // The road of SQL queries to the profile's first node, which it keeps alive. Null without a node.

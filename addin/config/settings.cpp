@@ -17,19 +17,20 @@ namespace {
 struct IntegerSetting {
   std::string_view key;
   std::atomic<int32_t> AddinContext::*value;
-  int32_t when_missing;
+  int32_t when_missing;  // From a file that holds an object.
+  int32_t without_file;
 };
 
 // The file has the report level between these two groups.
 constexpr IntegerSetting kUpdateSettings[] = {
-    {"autoupdate", &AddinContext::auto_update, 1},
-    {"autoupdatedaymask", &AddinContext::auto_update_day_mask, kEveryDay},
-    {"autoupdatereleasetype", &AddinContext::auto_update_release_type, 0},
+    {"autoupdate", &AddinContext::auto_update, 1, 1},
+    {"autoupdatedaymask", &AddinContext::auto_update_day_mask, kEveryDay, kEveryDayButThursday},
+    {"autoupdatereleasetype", &AddinContext::auto_update_release_type, 0, 0},
 };
 constexpr IntegerSetting kServiceSettings[] = {
-    {"webserverport", &AddinContext::web_server_port, 0},
-    {"webserverautostart", &AddinContext::web_server_autostart, 0},
-    {"autocache", &AddinContext::auto_cache, 1},
+    {"webserverport", &AddinContext::web_server_port, 0, 0},
+    {"webserverautostart", &AddinContext::web_server_autostart, 0, 0},
+    {"autocache", &AddinContext::auto_cache, 1, 1},
 };
 constexpr std::span<const IntegerSetting> kIntegerSettings[] = {kUpdateSettings, kServiceSettings};
 
@@ -37,10 +38,14 @@ constexpr std::string_view kReportLevelKey = "usingreportlevel";
 constexpr std::string_view kStartCountKey = "startcount";
 constexpr std::string_view kActiveServerKey = "activeserver";
 
+// The user may have turned updates off in the file.
+constexpr std::string_view kUnreadSettingsMean = "Self-update is off until Excel is started again";
+
 struct SettingsFile {
   SlimLock lock;
   std::wstring path;
   JsonDocument document;
+  bool held = false;  // It could not be read at the last opening, so no save may replace it.
 };
 
 SettingsFile& TheSettingsFile() {
@@ -64,10 +69,21 @@ UpdateSource ReadUpdateSource(const JsonValue& settings) {
           .publisher = EnsureUtf8(Json_GetString(settings, "updatepublisher", built_in.publisher))};
 }
 
+// What a first opening without a file gives.
+void ReadDefaults(AddinContext& context) {
+  for (const auto group : kIntegerSettings) {
+    for (const IntegerSetting& setting : group) context.*setting.value = setting.without_file;
+  }
+  context.using_report_level = 0.0;
+  context.update_source.Set(BuiltInUpdateSource());
+  context.active_server_name.Set({});
+  context.start_count = 0;
+}
+
 void ReadSettings(const JsonValue& settings, AddinContext& context) {
   for (const auto group : kIntegerSettings) {
-    for (const auto& [key, value, when_missing] : group) {
-      context.*value = Json_GetInt(settings, key, when_missing);
+    for (const IntegerSetting& setting : group) {
+      context.*setting.value = Json_GetInt(settings, setting.key, setting.when_missing);
     }
   }
   context.using_report_level = Settings_GetReportLevel(settings, 0.0);
@@ -76,19 +92,28 @@ void ReadSettings(const JsonValue& settings, AddinContext& context) {
   context.start_count = std::min(Json_GetInt(settings, kStartCountKey, 0), INT32_MAX - 1) + 1;
 }
 
-// False when the file holds no settings.
-bool ReadSettingsFile(const std::wstring& path) {
+// False when the file holds no settings. Whatever an earlier opening read is forgotten.
+bool ReadSettingsFile(const std::wstring& path, ConfigFileReader& reader) {
   SettingsFile& file = TheSettingsFile();
+  AddinContext& context = TheAddinContext();
   const ExclusiveLock loading(file.lock);
   file.path = path;
-  Json_LoadFile(file.document, path);
-  if (!file.document.IsObject()) return false;
-  ReadSettings(file.document, TheAddinContext());
+  const FileFound found = reader.Read(path, file.document, kUnreadSettingsMean);
+  file.held = found == FileFound::Held;
+  if (found == FileFound::Held || found == FileFound::PutAside) context.settings_went_unread = true;
+  context.active_profile = nullptr;
+  if (found != FileFound::Object) {
+    ReadDefaults(context);
+    return false;
+  }
+  ReadSettings(file.document, context);
   return true;
 }
 
 // The caller holds the file's lock.
 bool WriteSettingsFile(SettingsFile& file) {
+  // The opening named the file and why; a refused save of the page says "Not saved".
+  if (file.held) return false;
   const AddinContext& context = TheAddinContext();
   JsonDocument& document = file.document;
   const auto set = [&](std::string_view key, JsonValue value) {
@@ -114,8 +139,9 @@ bool WriteSettingsFile(SettingsFile& file) {
 
 }  // namespace
 
-void Settings_Load(const std::wstring& path, const WebServerStarter& start_web_server) {
-  if (!ReadSettingsFile(path)) return;
+void Settings_Load(const std::wstring& path, ConfigFileReader& reader,
+                   const WebServerStarter& start_web_server) {
+  if (!ReadSettingsFile(path, reader)) return;
   const AddinContext& context = TheAddinContext();
   if (const std::string name = context.active_server_name.Get(); !name.empty()) {
     ServerList_Activate(name, SaveSettings::No);

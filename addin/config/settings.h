@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "addin/config/config_file.h"
 #include "foundation/text/json.h"
 
 namespace quorvanta {
@@ -14,11 +15,15 @@ namespace quorvanta {
 // The local web server lies in a higher room, so whoever loads the settings says how to start it.
 using WebServerStarter = std::function<void()>;
 
-// Reads the file, counts this opening in it, and starts the web server when it asks for that. A
-// file that does not hold a JSON object changes no setting and is left untouched.
-void Settings_Load(const std::wstring& path, const WebServerStarter& start_web_server = {});
+// Reads the file, counts this opening in it, and starts the web server when it asks for that. The
+// settings are then those of the file alone, as at a first opening: without a file that holds an
+// object, they are the defaults, and nothing is written until something saves them. A file that
+// could not be read is never written in this opening (see ConfigFileReader).
+void Settings_Load(const std::wstring& path, ConfigFileReader& reader,
+                   const WebServerStarter& start_web_server = {});
 
-// False, with a message in the error list, when the file could not be written.
+// False, with a message in the error list, when the file could not be written. False without one
+// when the opening could not read it.
 bool Settings_Save();
 
 // Changes and saves one of the settings that the configuration page may change. Any other key does

@@ -92,7 +92,7 @@ void AutoUpdate_ThreadProc(const AutoUpdateOptions& options) {
   if (context.start_count > kLastStartWithoutDelay) SleepFor(options.start_delay);
 
   const ExclusiveLock turn(pass_lock);
-  if (swapped) return;
+  if (swapped || context.settings_went_unread) return;
 
   const UpdateOffer offer =
       ParseVersionRecord(options.query_version_record(source.record),

@@ -22,7 +22,8 @@ struct AutoUpdateOptions {
 };
 
 // One pass, for a thread of its own: it sleeps, and it waits for the network. Passes of several
-// threads take turns, and those after a swap do nothing.
+// threads take turns, and those after a swap do nothing, as do all once an opening could not read
+// the settings file.
 void AutoUpdate_ThreadProc(const AutoUpdateOptions& options);
 
 }  // namespace quorvanta

@@ -12,6 +12,40 @@ constexpr DWORD kChunkSize = 64 * 1024;
 constexpr int kRenameAttempts = 10;
 constexpr Milliseconds kRenamePause{20};
 
+// A save may take a while on a slow share, and its process need not be this one.
+constexpr FileTimeTicks kDraftAge = std::chrono::minutes(1);
+
+constexpr std::wstring_view kDraftEnding = L".tmp";
+
+// No two running threads share an id, in this process or another.
+std::wstring DraftOf(const std::wstring& path) {
+  return path + L"." + std::to_wstring(GetCurrentThreadId()) + std::wstring(kDraftEnding);
+}
+
+// "config.json.1234.tmp": a name, a full stop, a thread id and the ending.
+bool IsDraftName(std::wstring_view name) {
+  if (!name.ends_with(kDraftEnding)) return false;
+  name.remove_suffix(kDraftEnding.size());
+  const size_t dot = name.find_last_of(L'.');
+  const std::wstring_view id = name.substr(dot + 1);
+  return dot != std::wstring_view::npos && dot != 0 && !id.empty() &&
+         std::ranges::all_of(id, [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+FileTimeTicks ProcessStart() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+    return FileTimeTicks::zero();
+  }
+  return TicksOf(created);
+}
+
+FileTimeTicks FileTimeNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return TicksOf(now);
+}
+
 bool WriteToDisk(const std::wstring& path, std::string_view bytes) {
   const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -56,13 +90,24 @@ std::optional<std::string> ReadFileContents(const std::wstring& path) {
 }
 
 bool ReplaceFileContents(const std::wstring& path, std::string_view bytes) {
-  // No two running threads share an id, in this process or another.
-  const std::wstring draft = path + L"." + std::to_wstring(GetCurrentThreadId()) + L".tmp";
+  const std::wstring draft = DraftOf(path);
   if (WriteToDisk(draft, bytes) && RenameOver(draft, path)) return true;
   const DWORD error = GetLastError();
   DeleteFileW(draft.c_str());
   SetLastError(error);
   return false;
+}
+
+void RemoveAbandonedDrafts(const std::wstring& folder) {
+  const FileTimeTicks written_before = std::min(ProcessStart(), FileTimeNow() - kDraftAge);
+  for (const std::wstring& name : FileNamesMatching(folder + L"*" + std::wstring(kDraftEnding))) {
+    if (!IsDraftName(name)) continue;
+    const std::wstring path = folder + name;
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) continue;
+    // A draft that its writer still has open cannot be deleted, since it shares nothing.
+    if (TicksOf(file.ftLastWriteTime) < written_before) DeleteFileW(path.c_str());
+  }
 }
 
 bool FileExists(const std::wstring& path) {

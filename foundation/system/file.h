@@ -15,6 +15,10 @@ std::optional<std::string> ReadFileContents(const std::wstring& path);
 // reader finds either all of the old bytes or all of the new.
 [[nodiscard]] bool ReplaceFileContents(const std::wstring& path, std::string_view bytes);
 
+// Removes from `folder` the drafts that ReplaceFileContents leaves when its process is killed:
+// those last written before this process started and over a minute ago. One that is open stays.
+void RemoveAbandonedDrafts(const std::wstring& folder);
+
 // True for a folder too.
 bool FileExists(const std::wstring& path);
 

@@ -73,5 +73,22 @@ TEST_F(WithNameServer, OpeningUpdatesThePagesAndTheFile) {
   EXPECT_TRUE(Eventually([&] { return Swapped(); }));
 }
 
+// The settings in force are the defaults, and the file that went unread may have turned updates
+// off.
+TEST_F(WithNameServer, NoUpdateRunsOnceTheSettingsFileWentUnread) {
+  const std::string settings = StringPrintf(R"({"startcount":3,"updaterecord":"versions.test",)"
+                                            R"("updatehost":"%s","updatepublisher":"%s"})",
+                                            host_.Host().c_str(), kPublisher);
+  WriteDataFile(L"config.json", std::string_view(settings).substr(0, settings.size() - 1));
+  host_.Script("/online/excel/7/excel.js", {.body = "// level 7"});
+  Publish();
+
+  StandInExcel excel(addin_);
+  WriteDataFile(L"config.json", settings);
+  excel.Open();
+  EXPECT_FALSE(Eventually([&] { return host_.RequestCount() > 0; }, Milliseconds(5'000)));
+  EXPECT_FALSE(Swapped());
+}
+
 }  // namespace
 }  // namespace quorvanta::test

@@ -98,6 +98,9 @@ TEST_F(WebRoutes, AnAddressSelectsWhatIsChanged) {
       {"a.b.c.d.e.f.g.h.server[0].node[0].pass", 200, nullptr},
       {"a.b.c.d.e.f.g.server[0].node[0].pass", 200, R"("pass":"n...w")"},
       {"server[0].name", 400, R"("name":"new")"},
+      {"server[0].refserver", 200, R"("refserver":["new"])"},
+      {"server[0].refserver", 200, nullptr},
+      {"server[0].unknown", 400, nullptr},
       {"", 400, nullptr},
   };
   for (const auto& [address, status, effect] : cases) {

@@ -8,11 +8,13 @@
 
 namespace quorvanta::test {
 
-ChildProgram::ChildProgram(const std::wstring& file_name) {
+ChildProgram::ChildProgram(const std::wstring& file_name, const std::wstring& arguments) {
   STARTUPINFOW startup{.cb = sizeof startup};
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW((ProgramFolder() + file_name).c_str(), nullptr, nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &started)) {
+  const std::wstring program = ProgramFolder() + file_name;
+  std::wstring command_line = L"\"" + program + L"\" " + arguments;
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started)) {
     throw std::runtime_error("Cannot start " + WideToUtf8(file_name));
   }
   const KernelHandle thread(started.hThread);

@@ -13,7 +13,7 @@ namespace quorvanta::test {
 class ChildProgram {
  public:
   // Throws when it cannot be started.
-  explicit ChildProgram(const std::wstring& file_name);
+  explicit ChildProgram(const std::wstring& file_name, const std::wstring& arguments = {});
   ~ChildProgram();
 
   // The exit code, or nothing when the program still runs after `limit`.

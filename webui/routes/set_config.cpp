@@ -79,6 +79,7 @@ class AddressWalk {
   bool StepAtProfile(const AddressItem& item) {
     if (!profile_) return true;
     if (!EqualsNoCase(item.name, "node")) {
+      changed_ = IsSavedKey(item.name);
       return ServerProfile_ApplySetConfig(*profile_, item.name, value_);
     }
     level_ = Level::Node;

@@ -12,7 +12,7 @@
 namespace quorvanta {
 
 // Applies the change and gives the HTTP status. A change that was refused or not saved gives 400.
-// So does one of a member of a profile, although it is made.
+// So does one of a profile's name or first node, which is made but waits for a save of the profile.
 int Config_SetFromJson(std::string_view body);
 
 // "name" or "name[key]".

@@ -4,6 +4,7 @@
 
 #include "addin/config/config.h"
 #include "addin/config/error_list.h"
+#include "addin/config/profile_edits.h"
 #include "addin/config/server_list.h"
 #include "foundation/system/file.h"
 #include "tests/support/config_files.h"
@@ -38,12 +39,46 @@ TEST(ServerProfile, EveryVisibleProfileFileGivesOneProfileHoweverOftenItIsRead) 
   std::map<std::string, size_t> node_counts;
   for (const ServerProfile* profile : ServerList_All())
     node_counts[profile->Name()] += profile->Nodes().size();
-  EXPECT_EQ(ServerList_All().size(), 3u);
-  EXPECT_EQ(node_counts, (decltype(node_counts){{"Shop", 2}, {"2", 1}, {"serverX", 0}}));
+  EXPECT_EQ(ServerList_All().size(), 2u);
+  EXPECT_EQ(node_counts, (decltype(node_counts){{"Shop", 2}, {"2", 1}}));
   const auto shop = ServerList_FindByName("SHOP")->Contents();
   EXPECT_EQ(shop->uuid, "U");
   EXPECT_THAT(shop->reference_servers, ElementsAre("x", "2"));
-  EXPECT_EQ(ServerProfile_GetZarnProxy(*ServerList_FindByName("serverX")), nullptr);
+  EXPECT_EQ(ReadFileContents(DataFolder() + L"serverX.json.unreadable"), "{damaged");
+}
+
+// Its bytes are kept, and its name is free for a new server.
+TEST(ServerProfile, AFileThatIsNotAnObjectGivesNoProfile) {
+  for (const char* text : {R"({"name":"main","node":[)", "[]"}) {
+    SCOPED_TRACE(text);
+    WriteDataFile(L"server_main.json", text);
+    Config_Load();
+    EXPECT_EQ(ServerList_FindByName("main"), nullptr);
+  }
+  EXPECT_EQ(ReadFileContents(ProfilePath("main") + L".2.unreadable"), "[]");
+  EXPECT_THAT(ExcelErrors_ToJson(), HasSubstr("server_main.json.2.unreadable, since it does not "
+                                              "hold a JSON object"));
+  EXPECT_TRUE(ServerList_AddFromJson(R"({"name":"main","ip":"h"})"));
+}
+
+TEST(ServerProfile, AFileThatCannotBeReadIsNeverWritten) {
+  WriteProfile("main", {{"h", "ann", "sesame"}});
+  const std::string mine = ReadFileContents(ProfilePath("main")).value();
+  {
+    const FileHandle held(CreateFileW(ProfilePath("main").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    Config_Load();
+  }
+  ServerProfile& profile = *ServerList_FindByName("main");
+  EXPECT_TRUE(profile.Nodes().empty());
+  EXPECT_FALSE(ServerProfile_ApplySetConfig(profile, "refserver", "x"));
+  EXPECT_FALSE(ServerList_AddFromJson(R"({"name":"main","ip":"h"})"));
+  EXPECT_EQ(ReadFileContents(ProfilePath("main")), mine);
+  EXPECT_THAT(ExcelErrors_ToJson(), HasSubstr("server_main.json at opening: another program"));
+
+  Config_Load();
+  EXPECT_EQ(profile.Nodes().size(), 1u);
+  EXPECT_TRUE(ServerProfile_ApplySetConfig(profile, "refserver", "x"));
 }
 
 TEST(ServerProfile, APasswordIsSavedProtectedAndCredentialsKeepTheirBytes) {

@@ -50,7 +50,8 @@ std::vector<std::string> Errors() {
 class AutoUpdate : public testing::Test {
  public:
   AutoUpdate() {
-    Settings_Load(ScratchFolder() + L"config.json");
+    ConfigFileReader reader;
+    Settings_Load(ScratchFolder() + L"config.json", reader);
     InstallIn(ScratchFolder());
     context.update_source.Set({.host = host.Host(), .record = "v.test", .publisher = kPublisher});
     context.start_count = 4;
@@ -109,6 +110,15 @@ TEST_F(AutoUpdate, SwapsOnceHoweverManyPassesThereAre) {
   EXPECT_FALSE(FileExists(candidate));
   EXPECT_FALSE(FileExists(L"dircheck.delete"));
   EXPECT_EQ(host.RequestCount(), 1);
+  EXPECT_THAT(refreshed_levels, IsEmpty());
+}
+
+TEST_F(AutoUpdate, NoneRunsOnceTheSettingsFileWentUnread) {
+  PublishGoodBuild();
+  context.settings_went_unread = true;
+  RunPass();
+  EXPECT_EQ(queries, 0);
+  EXPECT_EQ(ReadFileContents(addin), kOldBuild);
   EXPECT_THAT(refreshed_levels, IsEmpty());
 }
 

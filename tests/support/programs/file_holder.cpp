@@ -1,0 +1,72 @@
+// Another program that has files of the data folder open, as synchronisers and scanners do.
+//
+//   file_holder hold MILLISECONDS PATH...   opens each file without sharing and closes them after
+//                                           so long, or never for 0
+//   file_holder draft DRAFT FILE EVENT      writes DRAFT as a save does, stops halfway until the
+//                                           named event is set, then renames DRAFT over FILE
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/system/unique_handle.h"
+#include "foundation/text/code_page.h"
+#include "foundation/text/number_text.h"
+
+using namespace quorvanta;
+
+namespace {
+
+FileHandle OpenWithoutSharing(const char* path, DWORD access, DWORD disposition) {
+  return FileHandle(
+      CreateFileW(AnsiToWide(path).c_str(), access, 0, nullptr, disposition, 0, nullptr));
+}
+
+bool Write(const FileHandle& file, std::string_view bytes) {
+  DWORD written = 0;
+  return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+int Hold(int milliseconds, std::span<char*> paths) {
+  std::vector<FileHandle> held;
+  for (const char* path : paths) {
+    held.push_back(OpenWithoutSharing(path, GENERIC_READ, OPEN_EXISTING));
+    if (!held.back()) return 1;
+  }
+  Sleep(milliseconds == 0 ? INFINITE : static_cast<DWORD>(milliseconds));
+  return 0;
+}
+
+int WriteDraft(const char* draft, const char* file, const char* event_name) {
+  const KernelHandle go(OpenEventW(SYNCHRONIZE, FALSE, AnsiToWide(event_name).c_str()));
+  if (!go) return 1;
+  {
+    const FileHandle written = OpenWithoutSharing(draft, GENERIC_WRITE, CREATE_ALWAYS);
+    // Written long ago, as far as its times tell: only its being open protects it.
+    const FILETIME long_ago{.dwLowDateTime = 0, .dwHighDateTime = 0x01D0'0000};
+    if (!written || !Write(written, R"({"written":)") ||
+        !SetFileTime(written.Get(), nullptr, nullptr, &long_ago) ||
+        WaitForSingleObject(go.Get(), INFINITE) != WAIT_OBJECT_0 || !Write(written, "1}") ||
+        !FlushFileBuffers(written.Get())) {
+      return 2;
+    }
+  }
+  return MoveFileExW(AnsiToWide(draft).c_str(), AnsiToWide(file).c_str(), MOVEFILE_REPLACE_EXISTING)
+             ? 0
+             : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::span<char*> arguments(argv + 1, argc - 1);
+  if (arguments.size() >= 3 && std::string_view(arguments[0]) == "hold") {
+    return Hold(LeadingInt(arguments[1]), arguments.subspan(2));
+  }
+  if (arguments.size() == 4 && std::string_view(arguments[0]) == "draft") {
+    return WriteDraft(arguments[1], arguments[2], arguments[3]);
+  }
+  return 2;
+}
