@@ -58,6 +58,16 @@ class UnreadFiles : public testing::Test {
     web_.emplace(static_cast<uint16_t>(port));
   }
 
+  // Has another program hold the settings and the profile file until `go_` is set and so much
+  // longer, or for good with 0.
+  void Hold(std::optional<ChildProgram>& holder, int milliseconds) {
+    holder.emplace(L"file_holder.exe", L"hold " + kGoEvent + L" " + std::to_wstring(milliseconds) +
+                                           L" " + Quoted(settings_) + L" " + Quoted(profile_));
+    const auto ended = [&] { return holder->WaitForExit({}); };
+    ASSERT_TRUE(Eventually([&] { return (IsHeld(settings_) && IsHeld(profile_)) || ended(); }));
+    ASSERT_FALSE(ended()) << "exit code " << ended().value_or(0);
+  }
+
   std::vector<CellValue> CalculateTwenty() {
     std::vector<Formula> formulas;
     for (int row = 1; row <= 20; ++row) {
@@ -77,6 +87,10 @@ class UnreadFiles : public testing::Test {
     return found;
   }
 
+  // Lets the other program go on.
+  const std::wstring kGoEvent = L"QuorvantaTestGo" + std::to_wstring(GetCurrentProcessId());
+  const KernelHandle go_{CreateEventW(nullptr, TRUE, FALSE, kGoEvent.c_str())};
+
   const std::wstring settings_ = SettingsPath();
   const std::wstring profile_ = ProfilePath("main");
   DataServer server_;
@@ -87,9 +101,8 @@ class UnreadFiles : public testing::Test {
 TEST_F(UnreadFiles, FilesHeldThroughTheOpeningAreNeverWrittenAndAreReadOnceFree) {
   const std::string settings = ReadFileContents(settings_).value();
   const std::string profile = ReadFileContents(profile_).value();
-  std::optional<ChildProgram> holder(std::in_place, L"file_holder.exe",
-                                     L"hold 0 " + Quoted(settings_) + L" " + Quoted(profile_));
-  ASSERT_TRUE(Eventually([&] { return IsHeld(settings_) && IsHeld(profile_); }));
+  std::optional<ChildProgram> holder;
+  ASSERT_NO_FATAL_FAILURE(Hold(holder, 0));
 
   Open();
   for (const CellValue& value : CalculateTwenty()) EXPECT_EQ(value, kNullError);
@@ -99,12 +112,15 @@ TEST_F(UnreadFiles, FilesHeldThroughTheOpeningAreNeverWrittenAndAreReadOnceFree)
   EXPECT_THAT(Configuration(), HasSubstr(R"("autoupdatedaymask":111,)"));
   for (const char* file : {"config.json at opening", "server_main.json at opening"}) {
     const auto errors = ErrorsAbout(file);
-    ASSERT_EQ(errors.size(), 1u) << file;
-    EXPECT_THAT(errors.begin()->first, HasSubstr("another program has it open. It is left as it "
-                                                 "is, and nothing is saved to it"));
-    EXPECT_EQ(errors.begin()->second, 1);
+    EXPECT_THAT(errors, testing::ElementsAre(testing::Pair(
+                            HasSubstr("another program has it open. It is left as it is, and "
+                                      "nothing is saved to it"),
+                            1)))
+        << file;
   }
-  EXPECT_THAT(ErrorsAbout("config.json").begin()->first, HasSubstr("Self-update is off"));
+  EXPECT_THAT(ErrorsAbout("config.json"),
+              testing::Contains(
+                  testing::Key(HasSubstr("until the add-in is opened again. Self-update is off"))));
 
   holder.reset();
   EXPECT_EQ(ReadFileContents(settings_), settings);
@@ -121,9 +137,9 @@ TEST_F(UnreadFiles, FilesHeldThroughTheOpeningAreNeverWrittenAndAreReadOnceFree)
 
 TEST_F(UnreadFiles, FilesHeldForAMomentAtTheOpeningAreRead) {
   Open();
-  const ChildProgram holder(L"file_holder.exe",
-                            L"hold 200 " + Quoted(settings_) + L" " + Quoted(profile_));
-  ASSERT_TRUE(Eventually([&] { return IsHeld(settings_) && IsHeld(profile_); }));
+  std::optional<ChildProgram> holder;
+  ASSERT_NO_FATAL_FAILURE(Hold(holder, 200));
+  SetEvent(go_.Get());
   Open();
   EXPECT_THAT(web_->Errors(), testing::IsEmpty());
   EXPECT_THAT(Configuration(), HasSubstr(R"("autoupdate":0,"autoupdatedaymask":3,)"));
@@ -174,19 +190,18 @@ TEST_F(UnreadFiles, OnlyDraftsOfSavesThatEndedLongAgoAreRemoved) {
   }
   WriteDataFile(L"config.json.77.tmp", "{}");
 
-  const std::wstring event_name = L"QuorvantaDraftGo" + std::to_wstring(GetCurrentProcessId());
-  const KernelHandle go(CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
   const std::wstring written = settings_ + L".31337.tmp";
-  const ChildProgram writer(L"file_holder.exe", L"draft " + Quoted(written) + L" " +
-                                                    Quoted(settings_) + L" " + event_name);
-  ASSERT_TRUE(Eventually([&] { return IsHeld(written); }));
+  const ChildProgram writer(
+      L"file_holder.exe", L"draft " + Quoted(written) + L" " + Quoted(settings_) + L" " + kGoEvent);
+  ASSERT_TRUE(Eventually([&] { return IsHeld(written) || writer.WaitForExit({}); }));
+  ASSERT_FALSE(writer.WaitForExit({}));
 
   Open();
   EXPECT_FALSE(FileExists(abandoned));
   EXPECT_TRUE(FileExists(recent));
   for (const std::wstring& path : kept_names) EXPECT_TRUE(FileExists(path));
   EXPECT_TRUE(FileExists(written));
-  SetEvent(go.Get());
+  SetEvent(go_.Get());
   EXPECT_EQ(writer.WaitForExit(kPatience), 0u);
   EXPECT_EQ(ReadFileContents(settings_), R"({"written":1})");
 }

@@ -1,9 +1,11 @@
 // Another program that has files of the data folder open, as synchronisers and scanners do.
 //
-//   file_holder hold MILLISECONDS PATH...   opens each file without sharing and closes them after
-//                                           so long, or never for 0
-//   file_holder draft DRAFT FILE EVENT      writes DRAFT as a save does, stops halfway until the
-//                                           named event is set, then renames DRAFT over FILE
+//   file_holder hold EVENT MILLISECONDS PATH...   opens each file without sharing and, once the
+//                                                 named event is set, closes them after so long;
+//                                                 never for 0
+//   file_holder draft DRAFT FILE EVENT            writes DRAFT as a save does, stops halfway until
+//                                                 the named event is set, then renames DRAFT over
+//                                                 FILE
 
 #include <span>
 #include <string>
@@ -29,18 +31,25 @@ bool Write(const FileHandle& file, std::string_view bytes) {
          written == bytes.size();
 }
 
-int Hold(int milliseconds, std::span<char*> paths) {
+KernelHandle OpenNamedEvent(const char* name) {
+  return KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, AnsiToWide(name).c_str()));
+}
+
+int Hold(const char* event_name, int milliseconds, std::span<char*> paths) {
+  const KernelHandle go = OpenNamedEvent(event_name);
   std::vector<FileHandle> held;
   for (const char* path : paths) {
     held.push_back(OpenWithoutSharing(path, GENERIC_READ, OPEN_EXISTING));
     if (!held.back()) return 1;
   }
-  Sleep(milliseconds == 0 ? INFINITE : static_cast<DWORD>(milliseconds));
+  if (milliseconds == 0) Sleep(INFINITE);
+  if (!go || WaitForSingleObject(go.Get(), INFINITE) != WAIT_OBJECT_0) return 2;
+  Sleep(static_cast<DWORD>(milliseconds));
   return 0;
 }
 
 int WriteDraft(const char* draft, const char* file, const char* event_name) {
-  const KernelHandle go(OpenEventW(SYNCHRONIZE, FALSE, AnsiToWide(event_name).c_str()));
+  const KernelHandle go = OpenNamedEvent(event_name);
   if (!go) return 1;
   {
     const FileHandle written = OpenWithoutSharing(draft, GENERIC_WRITE, CREATE_ALWAYS);
@@ -62,8 +71,8 @@ int WriteDraft(const char* draft, const char* file, const char* event_name) {
 
 int main(int argc, char** argv) {
   const std::span<char*> arguments(argv + 1, argc - 1);
-  if (arguments.size() >= 3 && std::string_view(arguments[0]) == "hold") {
-    return Hold(LeadingInt(arguments[1]), arguments.subspan(2));
+  if (arguments.size() >= 4 && std::string_view(arguments[0]) == "hold") {
+    return Hold(arguments[1], LeadingInt(arguments[2]), arguments.subspan(3));
   }
   if (arguments.size() == 4 && std::string_view(arguments[0]) == "draft") {
     return WriteDraft(arguments[1], arguments[2], arguments[3]);
