@@ -67,11 +67,6 @@ class ProfileDocument {
 
 ServerProfile::ServerProfile(ProfileContents contents) { Publish(std::move(contents)); }
 
-FileFound ServerProfile::LoadJson() {
-  ConfigFileReader reader;
-  return LoadJson(reader);
-}
-
 FileFound ServerProfile::LoadJson(ConfigFileReader& reader) {
   ProfileContents contents = *Contents();
   JsonDocument document;

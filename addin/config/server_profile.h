@@ -36,7 +36,6 @@ class ServerProfile {
   // profile as it is, named after the file if it has no name yet. Until the next reading, a file
   // that could not be read is never written.
   FileFound LoadJson(ConfigFileReader& reader);
-  FileFound LoadJson();
 
   // Writes `contents` to their file and makes them the profile's. False, with nothing changed and
   // a message in the error list, when the file could not be written; false without a message when

@@ -39,7 +39,8 @@ class ProfileEdits : public testing::Test {
   // The profile as the next opening will find it.
   static std::shared_ptr<const ProfileContents> Saved(std::string_view name) {
     ServerProfile profile({.path = ProfilePath(name)});
-    profile.LoadJson();
+    ConfigFileReader reader;
+    profile.LoadJson(reader);
     return profile.Contents();
   }
 

@@ -89,7 +89,8 @@ TEST(ServerProfile, APasswordIsSavedProtectedAndCredentialsKeepTheirBytes) {
 
   ASSERT_TRUE(profile.Save(*profile.Contents()));
   EXPECT_THAT(*ReadFileContents(ProfilePath("main")), Not(HasSubstr("sesame")));
-  profile.LoadJson();
+  ConfigFileReader reader;
+  profile.LoadJson(reader);
   EXPECT_EQ(profile.Nodes()[0]->AuthorizationHeader(), header);
   EXPECT_THAT(Config_ToJson(WrapInData::No), HasSubstr(R"("user":"René","pass":"s...€")"));
 }
