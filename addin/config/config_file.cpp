@@ -19,10 +19,12 @@ constexpr Milliseconds kRetryPause{20};
 // Past this many, the user has a folder to tidy, and the file is left where it is.
 constexpr int kMostAsideNames = 1000;
 
-bool IsInUse(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED;
+bool IsOpenElsewhere(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
+
+// Windows also denies access to a file that a scanner has open without sharing its deletion.
+bool IsInUse(DWORD error) { return IsOpenElsewhere(error) || error == ERROR_ACCESS_DENIED; }
 
 bool IsTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
@@ -78,9 +80,10 @@ FileFound ConfigFileReader::Read(const std::wstring& path, JsonDocument& documen
   if (!WhileInUse([&] { return (text = ReadFileContents(path)).has_value(); })) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileFound::Missing;
-    ReportHeld(path,
-               IsInUse(error) ? "another program has it open" : StringPrintf("error %lu", error),
-               unread_means);
+    ReportHeld(
+        path,
+        IsOpenElsewhere(error) ? "another program has it open" : StringPrintf("error %lu", error),
+        unread_means);
     return FileFound::Held;
   }
   if (text->size() < kSmallestDocument.size()) return FileFound::Empty;

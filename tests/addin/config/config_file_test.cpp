@@ -100,6 +100,11 @@ TEST(ConfigFileReader, AFileInUseIsTriedAgainWithinOneAllowanceForAll) {
                         "to know"));
   WriteDataFile(L"config.json", "{}");
   EXPECT_EQ(reader.Read(DataFolder() + L"config.json", document), FileFound::Object);
+
+  const std::wstring folder = DataFolder() + L"server_folder.json";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  EXPECT_EQ(reader.Read(folder, document), FileFound::Held);
+  EXPECT_THAT(ExcelErrors_ToJson(), HasSubstr("server_folder.json at opening: error 5. It is"));
 }
 
 // A reader may share reading but not deleting, which keeps the file from being renamed.
