@@ -7,6 +7,7 @@
 #include "addin/excel/async_call.h"
 #include "addin/excel/excel_api.h"
 #include "addin/excel/xloper_text.h"
+#include "addin/selection/reference_data.h"
 #include "addin/update/auto_update.h"
 #include "foundation/sync/thread.h"
 #include "foundation/system/exception_barrier.h"
@@ -28,6 +29,7 @@ void Open() {
 
   // Whatever is wrong with the configuration, the user needs the menu to put it right.
   RunGuarded([] { Config_Load(WebServer_EnsureStarted); });
+  RunGuarded(RefData_LoadSavedFile);
   RegisterWithExcel(addin_path);
 
   // Without a thread the update waits for the next opening.

@@ -37,6 +37,10 @@ std::shared_ptr<const DataSelection> DataSelection::Create(SelectionArguments ar
   return selection;
 }
 
+bool DataSelection::ReadsReferenceData(std::string_view select) {
+  return !EqualsNoCase(select, "test") && !BuiltInDefinition(select);
+}
+
 std::shared_ptr<const DataSelection> DataSelection::CreateShortcut(const ServerProfile& server) {
   return Create({.server = &server, .select = "products"});
 }
@@ -53,7 +57,6 @@ bool DataSelection::CreateBuiltinQuery() {
 }
 
 bool DataSelection::CreateFromJson() {
-  RefData_Refresh();
   std::optional<SelectionDefinition> definition = RefData_FindDefinition(arguments_.select);
   if (definition) CreateQuery(std::move(*definition));
   return IsUsable();

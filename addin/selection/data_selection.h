@@ -29,9 +29,12 @@ struct SelectionArguments {
 // its query changes after it has been made. Any thread may call it.
 class DataSelection {
  public:
-  // The test selection, a built-in one, or one that the reference data defines, which may have to
-  // be downloaded first. Any other is made too, but is not usable.
+  // The test selection, a built-in one, or one that the reference data defines as it stands. Any
+  // other is made too, but is not usable.
   static std::shared_ptr<const DataSelection> Create(SelectionArguments arguments);
+
+  // Whether Create looks the Select text up in the reference data.
+  static bool ReadsReferenceData(std::string_view select);
 
   // The products of that server, for formulas that name them in place of a selection's cell.
   static std::shared_ptr<const DataSelection> CreateShortcut(const ServerProfile& server);

@@ -6,6 +6,7 @@
 #include "addin/config/error_list.h"
 #include "addin/config/server_list.h"
 #include "addin/excel/results.h"
+#include "addin/selection/reference_data.h"
 #include "addin/selection/selection_registry.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/string_printf.h"
@@ -38,16 +39,27 @@ bool UseSelection(std::string_view text, Use use) {
   return shortcut != nullptr;
 }
 
-std::shared_ptr<const DataSelection> SelectionOfCell(const CallingCell& caller,
-                                                     const SelectionArguments& arguments) {
-  if (auto existing = DataSelection_FindExisting(caller, arguments)) return existing;
-
+std::shared_ptr<const DataSelection> NewSelectionOfCell(const CallingCell& caller,
+                                                        const SelectionArguments& arguments) {
   const std::shared_ptr<const DataSelection> selection = DataSelection::Create(arguments);
   DataSelection_Publish(selection, caller);
   if (!selection->IsUsable()) {
     ExcelErrors_AddForCell("DataSelection (" + arguments.select + ") is unknown", caller);
   }
   return selection;
+}
+
+void AnswerWithSelection(AsyncCall call, const DataSelection& selection) {
+  call.Answer(TextResult(selection.DisplayText()));
+}
+
+// A call that waited for the reference data may find that its cell has had a selection meanwhile.
+void AnswerWithSelectionOfCell(AsyncCall call, const CallingCell& caller,
+                               const SelectionArguments& arguments) {
+  const std::shared_ptr<const DataSelection> existing =
+      DataSelection_FindExisting(caller, arguments);
+  AnswerWithSelection(std::move(call),
+                      existing ? *existing : *NewSelectionOfCell(caller, arguments));
 }
 
 std::string CheckDifferences(std::span<const std::string_view> selections) {
@@ -77,13 +89,23 @@ void AnswerDataSelection(AsyncCall call, std::string_view select, std::string_vi
   }
 
   const CallingCell caller = GetCallingCell();
-  const SelectionArguments arguments{.server = ServerList_ChooseForCall(server_override, caller),
-                                     .select = std::string(select),
-                                     .filter_1 = std::string(filter_1),
-                                     .filter_2 = std::string(filter_2),
-                                     .server_override = std::string(server_override)};
-  call.Answer(arguments.server ? TextResult(SelectionOfCell(caller, arguments)->DisplayText())
-                               : NullResult());
+  SelectionArguments arguments{.server = ServerList_ChooseForCall(server_override, caller),
+                               .select = std::string(select),
+                               .filter_1 = std::string(filter_1),
+                               .filter_2 = std::string(filter_2),
+                               .server_override = std::string(server_override)};
+  if (!arguments.server) {
+    call.Answer(NullResult());
+  } else if (auto existing = DataSelection_FindExisting(caller, arguments)) {
+    AnswerWithSelection(std::move(call), *existing);
+  } else if (!DataSelection::ReadsReferenceData(arguments.select)) {
+    AnswerWithSelection(std::move(call), *NewSelectionOfCell(caller, arguments));
+  } else {
+    RefData_WhenCurrent(std::move(call),
+                        [caller, arguments = std::move(arguments)](AsyncCall waited) {
+                          AnswerWithSelectionOfCell(std::move(waited), caller, arguments);
+                        });
+  }
 }
 
 void AnswerValue(AsyncCall call, std::string_view selection, std::string_view field,

@@ -1,4 +1,6 @@
 // Selections that the reference data defines, and its download.
+#include <thread>
+
 #include "tests/e2e/selection_fixture.h"
 #include "tests/support/addin_clock.h"
 
@@ -10,6 +12,34 @@ using testing::ElementsAre;
 using Definitions = SelectionFixture;
 
 constexpr char kInvalid[] = "ERROR. Invalid Selection. ";
+constexpr char kSource[] = "/online/qzxprod/refdata_dataselection.json";
+constexpr Milliseconds kLongestWaitForReload{10'000};
+
+// Definitions saved by an earlier run, and a host whose reference data says otherwise.
+class DefinitionsOfAHost : public SelectionFixture {
+ protected:
+  DefinitionsOfAHost() {
+    WriteSettings(R"({"autoupdate": 0, "updatehost": ")" + host.Host() + R"("})");
+    WriteDefinitions(R"("stock": {"friendly": "Saved", "table": "products", "orderby": "pid",
+                                  "basefields": ["pid"]})");
+    host.Script(kSource, {.body = R"({"dsa": {"stock": {"friendly": "Hosted"},
+                                              "fresh": {"friendly": "Fresh"}}})"});
+  }
+
+  // Calls from two threads at once, as Excel makes them.
+  std::vector<std::shared_ptr<PendingCall>> BeginOnTwoThreads(const Formula& one,
+                                                              const Formula& other) {
+    StandInExcel& excel = Excel();
+    std::vector<std::shared_ptr<PendingCall>> calls(2);
+    {
+      const std::jthread first([&] { calls[0] = excel.Begin(one); });
+      const std::jthread second([&] { calls[1] = excel.Begin(other); });
+    }
+    return calls;
+  }
+
+  DataServer host{{.tls = Tls::Trusted}};
+};
 
 TEST_F(Definitions, AreChosenByTheMostLeadingWords) {
   WriteDefinitions(R"("stock": {"friendly": "Stock"}, "stock by store": {"friendly": 12},
@@ -80,7 +110,6 @@ TEST_F(Definitions, TooLongAQueryFailsAndIsNotSentCut) {
 }
 
 TEST_F(Definitions, AreDownloadedEveryHalfMinuteAndSurviveBadDownloads) {
-  constexpr char kSource[] = "/online/qzxprod/refdata_dataselection.json";
   constexpr Milliseconds kPastReloadInterval{31'000};
   DataServer host({.tls = Tls::Trusted});
   WriteSettings(R"({"autoupdate": 0, "updatehost": ")" + host.Host() + R"("})");
@@ -108,6 +137,40 @@ TEST_F(Definitions, AreDownloadedEveryHalfMinuteAndSurviveBadDownloads) {
   EXPECT_EQ(label_in_new_cell(), "Second ");
   EXPECT_EQ(LabelOf(TextOf(Selection({"stock"}, {1}))), "First ");
   EXPECT_EQ(host.RequestCount(kSource), 5);
+}
+
+TEST_F(DefinitionsOfAHost, ASilentHostHoldsNoCallAndTheSavedOnesAnswerWithinTenSeconds) {
+  host.Hold(kSource);
+  const auto calls = BeginOnTwoThreads(Selection({"stock"}, {1}), Selection({"nonsense"}, {2}));
+  ASSERT_TRUE(Eventually([&] { return host.RequestCount(kSource) == 1; }));
+  EXPECT_FALSE(calls[0]->Answer().has_value());
+  EXPECT_FALSE(calls[1]->Answer().has_value());
+
+  AdvanceAddinClock(kLongestWaitForReload);
+  const std::string stock = calls[0]->Wait().AsArgument();
+  EXPECT_THAT(LabelOf(stock), testing::StartsWith("Saved ("));
+  EXPECT_EQ(LabelOf(calls[1]->Wait().AsArgument()), kInvalid);
+  EXPECT_EQ(web.ErrorCount("DataSelection (nonsense) is unknown"), 1);
+  EXPECT_TRUE(Eventually([&] { return Calculate(Value(stock, "pid", "3")) == CellValue(3); }));
+
+  // The reload goes on, and its definitions answer the calls that come after it.
+  const auto fresh = Excel().Begin(Selection({"fresh"}, {3}));
+  host.Release(kSource);
+  EXPECT_EQ(LabelOf(fresh->Wait().AsArgument()), "Fresh ");
+  EXPECT_TRUE(Excel().Begin(Selection({"nonsense"}, {4}))->Answer().has_value());
+  EXPECT_EQ(LabelOf(TextOf(Selection({"stock"}, {5}))), "Hosted ");
+  EXPECT_EQ(host.RequestCount(kSource), 1);
+}
+
+TEST_F(DefinitionsOfAHost, CallsOfEndedCalculationsAreNotHeldWhileTheHostIsSilent) {
+  host.Hold(kSource);
+  for (int second = 0; second < 60; ++second) {
+    Excel().Begin(Selection({"stock"}, {1}));
+    Excel().Begin(Selection({"stock"}, {2, second + 2}));
+    AdvanceAddinClock(Milliseconds(1'000));
+    Excel().CancelCalculation();
+  }
+  EXPECT_TRUE(Eventually([&] { return web.Statistic("requesthandlecount") == 0; }));
 }
 
 }  // namespace
