@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "addin/config/config.h"
 #include "foundation/system/file.h"
@@ -17,14 +19,27 @@
 namespace quorvanta::test {
 namespace {
 
+using testing::AnyOf;
+using testing::Each;
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
+
+constexpr Milliseconds kLongestWaitForHost{10'000};
+constexpr Milliseconds kPauseAfterFailure = std::chrono::minutes(10);
 
 class WebPages : public testing::Test {
  protected:
   void SetUp() override {
     WriteSettings(R"({"usingreportlevel":7.5,"updatehost":")" + host_.Host() + R"("})");
     host_.Script("/online/", {.status = 404, .body = "not a page"});
+  }
+
+  // The host has the page of this level, "hosted", and keeps it back until it is released.
+  void HoldBack(const std::string& name) {
+    host_.Script("/online/excel/7/" + name, {.body = "hosted"});
+    host_.Hold("/online/excel/7/");
   }
 
   static std::optional<std::string> Cached(const std::wstring& file) {
@@ -53,20 +68,78 @@ TEST_F(WebPages, ComeFromTheCacheElseTheLevelsFolderElseTheCommonOne) {
   EXPECT_THAT(web.Get("/rr/common.css").raw_headers, HasSubstr(L"Content-Type: text/css"));
 }
 
-TEST_F(WebPages, TheCarriedCopyStandsInUntilTheHostHasAWholePage) {
-  host_.Script("/online/excel/all/quorvanta", {.body = "cut short", .cut_after = 3});
+TEST_F(WebPages, WhatTheHostDidNotGiveIsAskedForAgainAfterTenMinutes) {
+  host_.Script("/online/excel/all/nowhere.htm", {.body = "cut short", .cut_after = 3});
   const WebClient web;
   const StandInExcel excel;
-  EXPECT_THAT(web.Get("/rr/QuorvantaExcelLog.htm").body, HasSubstr("Quorvanta Excel Log"));
-  EXPECT_EQ(web.Get("/rr/nowhere.htm").status, 404);
+  for (int load = 0; load < 10; ++load) {
+    EXPECT_THAT(web.Get("/rr/QuorvantaExcelLog.htm").body, HasSubstr("Quorvanta Excel Log"));
+    EXPECT_EQ(web.Get("/rr/nowhere.htm").status, 404);
+  }
+  EXPECT_EQ(host_.RequestCount("/quorvantaexcellog.htm"), 2);
+  EXPECT_EQ(host_.RequestCount("/nowhere.htm"), 2);
 
-  host_.Script("/online/excel/all/quorvanta", {.body = "hosted"});
-  EXPECT_EQ(web.Get("/rr/QuorvantaExcelLog.htm").body, "hosted");
+  host_.Script("/online/excel/all/", {.body = "hosted"});
+  AdvanceAddinClock(kPauseAfterFailure);
+  EXPECT_EQ(web.Get("/rr/quorvantaexcellog.htm").body, "hosted");
+  EXPECT_EQ(web.Get("/rr/nowhere.htm").body, "hosted");
+  EXPECT_EQ(Cached(L"rr(7)_quorvantaexcellog.htm"), "hosted");
 }
 
-TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopyWithinTheBound) {
-  // Far beyond the minute of silence and the pace that a download is held to; five steps stay short
-  // of its two hours.
+TEST_F(WebPages, TheAddinsOwnFilesAreNeitherFetchedNorReadFromTheCache) {
+  WriteDataFile(L"rr(7)_carried.css", "planted");
+  host_.Script("/online/", {.body = "hosted"});
+  const WebClient web;
+  const StandInExcel excel;
+  for (const char* name : {"carried.css", "carried_log.js", "Carried_Settings.js"}) {
+    const HttpResponse page = web.Get(std::string("/rr/") + name);
+    EXPECT_EQ(page.status, 200) << name;
+    EXPECT_THAT(page.body, Not(AnyOf(IsEmpty(), "planted", "hosted"))) << name;
+  }
+  EXPECT_EQ(web.Get("/rr/carried_nothing.js").status, 404);
+  EXPECT_EQ(host_.RequestCount("/online/"), 0);
+}
+
+TEST_F(WebPages, ASilentHostHoldsAPageForTenSecondsAtMostAndWhatComesLaterIsKept) {
+  HoldBack("quorvantaexcellog.htm");
+  const WebClient web;
+  const StandInExcel excel;
+  std::string first_load;
+  {
+    const std::jthread load([&] { first_load = web.Get("/rr/quorvantaexcellog.htm").body; });
+    ASSERT_TRUE(Eventually([&] { return host_.RequestCount("/online/excel/7/") == 1; }));
+    AdvanceAddinClock(kLongestWaitForHost);
+  }
+  EXPECT_THAT(first_load, HasSubstr("Quorvanta Excel Log"));
+  EXPECT_THAT(web.Get("/rr/quorvantaexcellog.htm").body, HasSubstr("Quorvanta Excel Log"));
+
+  host_.Release();
+  EXPECT_TRUE(Eventually([&] { return Cached(L"rr(7)_quorvantaexcellog.htm") == "hosted"; }));
+  EXPECT_EQ(web.Get("/rr/quorvantaexcellog.htm").body, "hosted");
+  EXPECT_EQ(host_.RequestCount("/online/"), 1);
+}
+
+TEST_F(WebPages, RequestsForAPageThatIsOnItsWayWaitForItsOneDownload) {
+  HoldBack("uploadwizard.htm");
+  const WebClient web;
+  const StandInExcel excel;
+  std::array<std::string, 3> pages;
+  {
+    std::vector<std::jthread> loads;
+    for (std::string& page : pages) {
+      loads.emplace_back([&] { page = web.Get("/rr/uploadwizard.htm").body; });
+    }
+    ASSERT_TRUE(Eventually([&] { return host_.RequestCount("/online/") == 1; }));
+    SleepFor(Milliseconds(500));
+    host_.Release();
+  }
+  EXPECT_THAT(pages, Each("hosted"));
+  EXPECT_EQ(host_.RequestCount("/online/"), 1);
+}
+
+TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopy) {
+  // Far beyond the wait for the host, the minute of silence and the pace that a download is held
+  // to; five steps stay short of its two hours.
   constexpr Milliseconds kLongAfter{300'000};
   host_.Script("/online/excel/7/", {.body = "never whole", .trickle = Milliseconds(500)});
   const WebClient web;
@@ -74,12 +147,14 @@ TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopyWithinTheBound) {
   std::atomic<bool> answered = false;
   std::jthread clock_mover([&] {
     if (Eventually([&] { return host_.RequestCount("/online/excel/7/") == 1; })) {
-      (void)AdvanceAddinClockUntil(kLongAfter, 5, [&] { return answered.load(); });
+      (void)AdvanceAddinClockUntil(
+          kLongAfter, 5, [&] { return answered && host_.RequestCount("/online/excel/all/") == 1; });
     }
   });
   const std::string page = web.Get("/rr/QuorvantaExcelLog.htm").body;
   answered = true;
   EXPECT_THAT(page, HasSubstr("Quorvanta Excel Log"));
+  clock_mover.join();
   EXPECT_EQ(host_.RequestCount("/online/excel/all/quorvantaexcellog.htm"), 1);
 }
 

@@ -5,17 +5,21 @@
 #include "addin/config/addin_context.h"
 #include "addin/config/update_host.h"
 #include "foundation/system/file.h"
+#include "foundation/system/immortal.h"
 #include "foundation/system/module.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
 #include "foundation/text/number_text.h"
 #include "foundation/text/string_printf.h"
+#include "webui/routes/page_downloads.h"
 
 namespace quorvanta {
 namespace {
 
 constexpr const char* kMainPages[] = {"excel.js", "quorvantaexcelconfig.htm",
                                       "quorvantaexcellog.htm", "pinboardwizard.htm"};
+
+constexpr std::string_view kCarriedPrefix = "carried";
 
 constexpr size_t kMaxNameLength = 120;
 constexpr std::string_view kNameCharacters = "abcdefghijklmnopqrstuvwxyz._-";
@@ -64,14 +68,24 @@ std::optional<std::string> CarriedPage(const std::string& name) {
   return std::string(static_cast<const char*>(bytes), SizeofResource(module, resource));
 }
 
+PageDownloads& ThePageDownloads() {
+  static Immortal<PageDownloads> downloads;
+  return *downloads;
+}
+
 std::optional<std::string> FindPage(const std::string& name) {
+  // The add-in's own, which the host never publishes.
+  if (name.starts_with(kCarriedPrefix)) return CarriedPage(name);
+
   const int32_t level = TheAddinContext().PageLevel();
   const std::wstring cache_path = CachePath(level, name);
   if (auto cached = ReadFileContents(cache_path); cached && !cached->empty()) return cached;
-  if (auto downloaded = DownloadPage(level, name)) {
-    std::ignore = ReplaceFileContents(cache_path, *downloaded);  // Else it is fetched again.
-    return downloaded;
-  }
+  const auto download_and_save = [level, name, cache_path] {
+    std::optional<std::string> page = DownloadPage(level, name);
+    if (page) std::ignore = ReplaceFileContents(cache_path, *page);  // Else it is fetched again.
+    return page;
+  };
+  if (auto downloaded = ThePageDownloads().Get(cache_path, download_and_save)) return downloaded;
   // Not cached, or it would hide the host's page for good.
   return CarriedPage(name);
 }
