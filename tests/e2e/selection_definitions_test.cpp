@@ -164,13 +164,12 @@ TEST_F(DefinitionsOfAHost, ASilentHostHoldsNoCallAndTheSavedOnesAnswerWithinTenS
 
 TEST_F(DefinitionsOfAHost, CallsOfEndedCalculationsAreNotHeldWhileTheHostIsSilent) {
   host.Hold(kSource);
-  for (int second = 0; second < 60; ++second) {
-    Excel().Begin(Selection({"stock"}, {1}));
-    Excel().Begin(Selection({"stock"}, {2, second + 2}));
-    AdvanceAddinClock(Milliseconds(1'000));
+  for (int recalculation = 0; recalculation < 60; ++recalculation) {
+    EXPECT_FALSE(Excel().Begin(Selection({"stock"}))->Answer().has_value());
     Excel().CancelCalculation();
   }
   EXPECT_TRUE(Eventually([&] { return web.Statistic("requesthandlecount") == 0; }));
+  EXPECT_EQ(host.RequestCount(kSource), 1);
 }
 
 }  // namespace
