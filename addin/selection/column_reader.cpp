@@ -86,6 +86,7 @@ FieldKind ColumnReader::ChooseKind(FieldKind declared) {
 
 void ColumnReader::Append(const CompactValue& value) {
   if (column_.Kind() == FieldKind::Texts) {
+    kept_each_value_ = kept_each_value_ && value.kind == CompactKind::Text;
     if (value.kind == CompactKind::Text) {
       column_.Append(value.text);
     } else {
@@ -94,8 +95,12 @@ void ColumnReader::Append(const CompactValue& value) {
   } else if (value.kind == CompactKind::None) {
     column_.Append({});
   } else if (column_.Kind() == FieldKind::Integers) {
+    kept_each_value_ = kept_each_value_ && IsInteger(value);
     column_.Append(static_cast<double>(IntegerOf(value)));
   } else {
+    const bool exact = value.kind == CompactKind::Double ||
+                       (IsInteger(value) && KindToHold(value.integer) != FieldKind::Texts);
+    kept_each_value_ = kept_each_value_ && exact;
     column_.Append(Tagged(value).AsDouble());
   }
 }

@@ -19,6 +19,10 @@ class ColumnReader {
   // Reads the rest, and gives the column up.
   Column Finish() &&;
 
+  // Whether each value read so far is held as the server sent it: a number as that number, a text
+  // as that text, a null as no value.
+  bool KeptEachValue() const { return kept_each_value_; }
+
  private:
   FieldKind ChooseKind(FieldKind declared);
   void Append(const CompactValue& value);
@@ -26,6 +30,7 @@ class ColumnReader {
   ZarnLibClientDATC& block_;
   const size_t row_count_;
   Column column_;
+  bool kept_each_value_ = true;
 };
 
 }  // namespace quorvanta

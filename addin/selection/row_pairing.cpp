@@ -81,14 +81,6 @@ class Rows {
     return rows;
   }
 
-  // Whether every row is complete and no two share their fields.
-  bool TellEveryRowApart() const {
-    const RowList ordered = InOrder();
-    if (ordered.size() != Count()) return false;
-    const auto alike = [this](uint32_t a, uint32_t b) { return Compare(a, *this, b) == 0; };
-    return std::ranges::adjacent_find(ordered, alike) == ordered.end();
-  }
-
   // Its complete rows, ordered by their fields.
   RowList InOrder() const {
     RowList rows;
@@ -198,13 +190,6 @@ PlacedColumn PlaceByRow(Column values, RowFields offered_fields, RowFields wante
   Column placed(values.Kind(), wanted.Count(), values.TextBytes());
   for (const uint32_t partner : partners) placed.Append(values.At(partner));
   return {std::move(placed), static_cast<size_t>(std::ranges::count(partners, kNoRow))};
-}
-
-PlacedColumn PlaceByOrder(Column values, RowFields offered, RowFields ordering, RowFields wanted) {
-  if (Rows(offered).AreTheSameAs(Rows(wanted)) && Rows(ordering).TellEveryRowApart()) {
-    return {std::move(values)};
-  }
-  return PlaceByRow(std::move(values), offered, wanted, /*wanted_differ=*/false);
 }
 
 }  // namespace quorvanta

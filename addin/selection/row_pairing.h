@@ -39,10 +39,4 @@ struct PlacedColumn {
 // `wanted_differ` tells that no two rows of `wanted` share their fields, which spares finding out.
 PlacedColumn PlaceByRow(Column values, RowFields offered, RowFields wanted, bool wanted_differ);
 
-// For rows that their fields do not tell apart, but that come in an order. `ordering` is `offered`
-// with the columns of that order. Where it tells every offered row apart, no two rows that share
-// their fields can change places, so when the offered fields equal the wanted ones row by row, each
-// row takes the value in its place. Else as PlaceByRow.
-PlacedColumn PlaceByOrder(Column values, RowFields offered, RowFields ordering, RowFields wanted);
-
 }  // namespace quorvanta

@@ -108,6 +108,18 @@ std::string_view ColumnOfOrderTerm(std::string_view term) {
   return plain ? Trimmed(column) : std::string_view();
 }
 
+// A name without the brackets that may enclose it.
+std::string_view Unbracketed(std::string_view name) {
+  if (name.size() >= 2 && name.starts_with('[') && name.ends_with(']')) {
+    return Trimmed(name.substr(1, name.size() - 2));
+  }
+  return name;
+}
+
+bool NamesAlike(std::string_view a, std::string_view b) {
+  return EqualsNoCase(Unbracketed(a), Unbracketed(b));
+}
+
 // The main field that a column of the order stands for: by its number in the select list, its
 // name, or the name that the list gives it ("location_id as shop", "location_id shop").
 std::optional<size_t> MainFieldNamed(const SelectionDefinition& definition,
@@ -121,10 +133,32 @@ std::optional<size_t> MainFieldNamed(const SelectionDefinition& definition,
   for (size_t i = 0; i < fields.size(); ++i) {
     std::vector<std::string_view> words = SplitFields(fields[i].name, kWhiteSpace);
     std::erase(words, std::string_view());
-    const bool aliased = words.size() >= 2 && EqualsNoCase(words.back(), column);
-    if (!column.empty() && (EqualsNoCase(fields[i].name, column) || aliased)) return i;
+    const bool aliased = words.size() >= 2 && NamesAlike(words.back(), column);
+    if (!column.empty() && (NamesAlike(fields[i].name, column) || aliased)) return i;
   }
   return std::nullopt;
+}
+
+// The plain columns of the order that name no main field, each once. A selection that sums up a
+// join orders rows of the sum, which have no such columns.
+std::vector<std::string_view> OrderColumnsBeyondFields(const SelectionDefinition& definition) {
+  std::vector<std::string_view> columns;
+  if (!definition.from_text.empty()) return columns;
+  for (const std::string_view term : SplitFields(definition.order, ",")) {
+    const std::string_view column = ColumnOfOrderTerm(term);
+    const auto same = [&](std::string_view other) { return NamesAlike(other, column); };
+    if (IsPlainFieldName(column) && !MainFieldNamed(definition, column) &&
+        std::ranges::none_of(columns, same)) {
+      columns.push_back(column);
+    }
+  }
+  return columns;
+}
+
+std::string ListOf(std::span<const std::string_view> columns) {
+  std::string list;
+  for (const std::string_view column : columns) list += "," + std::string(column);
+  return list;
 }
 
 }  // namespace
@@ -150,14 +184,17 @@ bool IsPlainFieldName(std::string_view name) {
   return IsIdentifier(name.substr(0, dot)) && IsIdentifier(name.substr(dot + 1));
 }
 
-std::string MainSql(const SelectionDefinition& definition) {
-  return "select " + SelectList(definition.fields) + FromWhereAndOrder(definition);
+MainSqlText MainSql(const SelectionDefinition& definition) {
+  const std::vector<std::string_view> order_columns = OrderColumnsBeyondFields(definition);
+  const std::string fields = "select " + SelectList(definition.fields);
+  std::string sql = fields + ListOf(order_columns) + FromWhereAndOrder(definition);
+  if (sql.size() <= kLongestSql) return {std::move(sql), order_columns.size()};
+  return {fields + FromWhereAndOrder(definition), 0};
 }
 
 ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
-                         size_t identity_fields) {
+                         size_t identity_fields, bool with_order_columns) {
   const bool sums_up = !definition.from_text.empty();
-  const bool by_order = identity_fields == kFieldsDoNotTellRowsApart && !sums_up;
   const bool all_fields = !sums_up && (identity_fields != 1 || OrderMayNeedSelectList(definition));
   std::span<const FieldDefinition> leading = definition.fields;
   if (!all_fields) leading = leading.first(1);
@@ -165,20 +202,17 @@ ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view
   const std::string list = SelectList(leading);
   std::string sql = "select " + list;
   size_t column_count = leading.size();
-  std::vector<size_t> order_columns;
-  if (by_order) {
-    for (const std::string_view term : SplitFields(definition.order, ",")) {
-      const std::string_view column = ColumnOfOrderTerm(term);
-      if (const std::optional<size_t> main_field = MainFieldNamed(definition, column)) {
-        order_columns.push_back(*main_field);
-      } else if (IsPlainFieldName(column)) {
-        sql += "," + std::string(column);
-        order_columns.push_back(column_count++);
-      }
+  size_t identity_columns = std::min(identity_fields, leading.size());
+  if (identity_fields == kFieldsDoNotTellRowsApart || sums_up) {
+    if (with_order_columns && !sums_up) {
+      const std::vector<std::string_view> order_columns = OrderColumnsBeyondFields(definition);
+      sql += ListOf(order_columns);
+      column_count += order_columns.size();
     }
+    identity_columns = column_count;
   }
-  sql += "," + std::string(field);
   ++column_count;
+  sql += "," + std::string(field);
   if (sums_up) {
     // Only the table's own fields have one value for each row of the sum, so the join just picks
     // the keys.
@@ -187,9 +221,7 @@ ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view
   } else {
     sql += FromWhereAndOrder(definition);
   }
-  size_t identity_columns = std::min(identity_fields, leading.size());
-  if (by_order || sums_up) identity_columns = leading.size();
-  return {std::move(sql), column_count, identity_columns, std::move(order_columns)};
+  return {std::move(sql), column_count, identity_columns};
 }
 
 }  // namespace quorvanta

@@ -40,22 +40,30 @@ SelectionDefinition DefinitionFromJson(const JsonValue& json);
 // Whether a name from a cell may go into SQL: price, p.price, [unit price].
 bool IsPlainFieldName(std::string_view name);
 
-// The query for the main fields, in their order.
-std::string MainSql(const SelectionDefinition& definition);
+// The longest SQL text that a query may send.
+inline constexpr size_t kLongestSql = 2199;
 
-// A query over the same rows whose leading columns are the main fields that tell its rows apart,
-// and whose last is the extra field. `identity_fields` of the main fields, counted from the first,
-// tell the selection's rows apart; where none do (kFieldsDoNotTellRowsApart), the query also
-// gives the columns that the rows are ordered by. A selection that sums up a join has only its key
-// to give.
+// The query for the main fields, in their order, followed by the plain columns of the order that
+// are no main field, so that rows which the main fields do not tell apart are known by those too.
+// Where the text would grow too long with them, it goes without them.
+struct MainSqlText {
+  std::string text;
+  size_t order_columns;  // Those that follow the main fields.
+};
+MainSqlText MainSql(const SelectionDefinition& definition);
+
+// A query over the same rows whose leading columns tell its rows apart, and whose last is the
+// extra field. `identity_fields` of the main fields, counted from the first, tell the selection's
+// rows apart; where none do (kFieldsDoNotTellRowsApart), the query gives all of them and, with
+// `with_order_columns`, the columns of the order that MainSql gives after them. A selection that
+// sums up a join has only its key to give.
 inline constexpr size_t kFieldsDoNotTellRowsApart = 0;
 struct ColumnSql {
   std::string text;
   size_t column_count;
-  size_t identity_columns;            // Leading ones.
-  std::vector<size_t> order_columns;  // Those of the order's plain terms, which may repeat these.
+  size_t identity_columns;  // Leading ones, in the order of the main query's columns.
 };
 ColumnSql ExtraColumnSql(const SelectionDefinition& definition, std::string_view field,
-                         size_t identity_fields);
+                         size_t identity_fields, bool with_order_columns);
 
 }  // namespace quorvanta

@@ -9,6 +9,7 @@
 
 #include "addin/excel/async_call.h"
 #include "addin/selection/retry_timer.h"
+#include "addin/selection/row_identity.h"
 #include "addin/selection/selection_definition.h"
 #include "addin/selection/selection_field.h"
 #include "addin/selection/selection_queue.h"
@@ -84,6 +85,7 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
   void EndMainLoad(bool succeeded);
   void StartColumnLoadIfDue(SelectionField& field);
   friend void SelectionQuery_ColumnThreadProc(SelectionQuery& query, SelectionField& field);
+  const Column& IdentityValues(size_t column) const;
   size_t IdentityFields() const;
   bool FetchColumn(SelectionField& field) const;
   void EndColumnLoad(SelectionField& field, bool succeeded);
@@ -101,6 +103,10 @@ class SelectionQuery : public std::enable_shared_from_this<SelectionQuery> {
 
   // Fields are never removed, so a pointer to one lasts as long as the query.
   const std::vector<std::unique_ptr<SelectionField>> main_fields_;
+
+  // What the main rows are known by: a column for each main field, and then one for each column of
+  // the order that the main query gave after them. Set by the main load.
+  std::vector<IdentityColumn> identities_;
   Lazy<size_t> identity_fields_;  // Once the main load has ended.
   mutable SlimLock extra_fields_lock_;
   std::vector<std::unique_ptr<SelectionField>> extra_fields_;

@@ -16,7 +16,6 @@ namespace quorvanta {
 namespace {
 
 constexpr std::string_view kClientName = "Excel DSA";
-constexpr size_t kLongestSql = 2199;
 constexpr size_t kRowsPerProgressStep = 100;
 
 template <typename Body>
@@ -44,10 +43,11 @@ void SelectionQuery::StartMainLoad() {
 }
 
 bool SelectionQuery::FetchAll() {
-  const std::unique_ptr<ZarnLibRecordset> records = RunSql(MainSql(definition_));
+  const MainSqlText sql = MainSql(definition_);
+  const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
   if (!records || records->Failed() || main_fields_.empty()) return false;
   if (records->IsEof()) return true;
-  if (records->ColumnCount() < main_fields_.size()) return false;
+  if (records->ColumnCount() < main_fields_.size() + sql.order_columns) return false;
 
   std::vector<ColumnReader> readers;
   for (const FieldDefinition& field : definition_.fields) {
@@ -59,7 +59,14 @@ bool SelectionQuery::FetchAll() {
     row_count_ = rows;
   }
   for (size_t i = 0; i < readers.size(); ++i) {
+    readers[i].ReadUpTo(all_rows);
+    const bool shown = readers[i].KeptEachValue();
     main_fields_[i]->SetLoaded(std::move(readers[i]).Finish());
+    identities_.push_back(shown ? ShownIdentity(main_fields_[i]->Values().Kind())
+                                : ReadOwnIdentity(*records, i));
+  }
+  for (size_t column = readers.size(); column < readers.size() + sql.order_columns; ++column) {
+    identities_.push_back(ReadOwnIdentity(*records, column));
   }
   row_count_ = all_rows;
   return true;
@@ -94,13 +101,18 @@ void SelectionQuery::StartColumnLoadIfDue(SelectionField& field) {
   if (!TryToStartThread(loader)) EndColumnLoad(field, false);
 }
 
+const Column& SelectionQuery::IdentityValues(size_t column) const {
+  const IdentityColumn& identity = identities_[column];
+  return identity.shown ? main_fields_[column]->Values() : identity.values;
+}
+
 // The fewest main fields, counted from the first, that tell the rows apart. Learnt once, as the
 // rows never change.
 size_t SelectionQuery::IdentityFields() const {
   return identity_fields_.Get([this] {
-    if (!main_fields_.front()->MayRepeatValues()) return size_t{1};
+    if (identities_.front().shown && !main_fields_.front()->MayRepeatValues()) return size_t{1};
     std::vector<const Column*> fields;
-    for (const auto& field : main_fields_) fields.push_back(&field->Values());
+    for (size_t i = 0; i < main_fields_.size(); ++i) fields.push_back(&IdentityValues(i));
     return CountFieldsThatTellRowsApart(fields);
   });
 }
@@ -108,7 +120,11 @@ size_t SelectionQuery::IdentityFields() const {
 // True when the server said what the field holds, or that it has no such field.
 bool SelectionQuery::FetchColumn(SelectionField& field) const {
   const size_t identity_fields = IdentityFields();
-  const ColumnSql sql = ExtraColumnSql(definition_, field.Name(), identity_fields);
+  const bool with_order_columns = identities_.size() > main_fields_.size();
+  ColumnSql sql = ExtraColumnSql(definition_, field.Name(), identity_fields, with_order_columns);
+  if (sql.text.size() > kLongestSql && with_order_columns) {
+    sql = ExtraColumnSql(definition_, field.Name(), identity_fields, false);
+  }
   const std::unique_ptr<ZarnLibRecordset> records = RunSql(sql.text);
   if (!records || (records->Failed() && records->Failure() != FetchFailure::ErrorReply)) {
     return false;
@@ -119,26 +135,18 @@ bool SelectionQuery::FetchColumn(SelectionField& field) const {
   }
   if (records->ColumnCount() < sql.column_count) return false;
 
-  // Each identity column is read as its main field was, so that equal values compare equal. The
-  // order's columns are read as they are, so that a text read as a number still orders its rows.
-  std::vector<Column> identities, order;
-  std::vector<const Column*> offered, wanted, ordering;
+  // The main query gave the same columns first, so each is read in the form that its own was.
+  std::vector<Column> identities;
+  std::vector<const Column*> offered, wanted;
   for (size_t i = 0; i < sql.identity_columns; ++i) {
-    wanted.push_back(&main_fields_[i]->Values());
-    identities.push_back(ColumnReader(*records, i, wanted.back()->Kind()).Finish());
-  }
-  for (const size_t column : sql.order_columns) {
-    order.push_back(ColumnReader(*records, column, FieldKind::Undecided).Finish());
+    identities.push_back(ReadIdentity(*records, i, identities_[i].form));
+    wanted.push_back(&IdentityValues(i));
   }
   for (const Column& identity : identities) offered.push_back(&identity);
-  ordering = offered;
-  for (const Column& column : order) ordering.push_back(&column);
 
   Column values = ColumnReader(*records, sql.column_count - 1, FieldKind::Undecided).Finish();
-  PlacedColumn placed = sql.order_columns.empty()
-                            ? PlaceByRow(std::move(values), offered, wanted,
-                                         /*wanted_differ=*/sql.identity_columns == identity_fields)
-                            : PlaceByOrder(std::move(values), offered, ordering, wanted);
+  PlacedColumn placed = PlaceByRow(std::move(values), offered, wanted,
+                                   /*wanted_differ=*/sql.identity_columns == identity_fields);
   const size_t rows_without_value = placed.rows_without_value;
   if (rows_without_value > 0) ReportRowsWithoutValue(field.Name(), rows_without_value);
   field.SetLoaded(std::move(placed.values));

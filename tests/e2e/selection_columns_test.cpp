@@ -136,7 +136,7 @@ TEST_F(RepeatedKeys, TheirOrderTellsApartRowsThatTheirFieldsDoNot) {
   EXPECT_THAT(
       SentSql(),
       testing::Contains("select pid,location_id,qoh from stock order by location_id desc, pid"));
-  EXPECT_THAT(SentSql(), testing::Contains("select code,location_id,[code],qoh from coded order by"
+  EXPECT_THAT(SentSql(), testing::Contains("select code,location_id,qoh from coded order by"
                                            " location_id desc,[code]"));
   EXPECT_TRUE(web.Errors().empty());
 }

@@ -99,6 +99,9 @@ TEST(RowPairing, GivesEachRowTheValueOfItsOwnRowOrNone) {
       {"a repeated key with a row deleted", "1/1 2/1 1/2 2/2", "1/1 1/2 2/2", "11 12 22",
        "11 - 12 22", 1},
       {"tied rows in another order", "5/2 5/1 6/1", "5/1 5/2 6/1", "51 52 61", "52 51 61", 0},
+      // Known by product and sequence: the first row's sequence changed, and the two swapped.
+      {"rows that swapped places", "1/1 1/2 2/3", "1/2 1/9 2/3", "20 10 30", "- 20 30", 1},
+      {"a row deleted and one inserted", "1/1 1/2 2/3", "1/2 1/5 2/3", "20 40 30", "- 20 30", 1},
       {"rows that nothing tells apart", "5 5 6", "5 5 6", "51 52 61", "- - 61", 2, false},
       {"rows that nothing tells apart, with one value", "5 5 6", "5 5 6", "7 7 61", "7 7 61", 0,
        false},
@@ -138,36 +141,6 @@ TEST(RowPairing, CountsTheLeadingFieldsThatTellRowsApart) {
     EXPECT_EQ(CountFieldsThatTellRowsApart(Side(each.rows).Fields()), each.fields) << each.rows;
   }
   EXPECT_EQ(CountFieldsThatTellRowsApart({}), 0u);
-}
-
-TEST(RowPairing, TakesRowsInTheirPlaceWhereTheirOrderTellsThemApart) {
-  const struct {
-    const char* name;
-    const char* wanted;
-    const char* ordering;  // The wanted fields offered, then the columns of the order.
-    const char* values;
-    const char* placed;
-    size_t rows_without_value;
-  } cases[] = {
-      // Stock by product, ordered by location then product.
-      {"unchanged", "5 6 5 6", "5/2 6/2 5/1 6/1", "52 62 51 61", "52 62 51 61", 0},
-      // A key of texts read as numbers, ordered by itself.
-      {"a text read as 0", "0 0 0", "0/b 0/c 0/d", "2 3 4", "2 3 4", 0},
-      {"the order ties two rows", "5 6 5", "5/1 6/1 5/1", "51 61 52", "- 61 -", 2},
-      {"a column of the order that equals nothing", "5 5", "5/nan 5/nan", "1 2", "- -", 2},
-      {"a row deleted", "5 6 5 6", "5/2 6/2 5/1", "52 62 51", "- - - -", 4},
-      {"rows in another order", "5 6 5", "6/2 5/2 5/1", "62 52 51", "- 62 -", 2},
-      {"rows that agree, after a row deleted", "5 6 5", "6/2 5/2 5/1", "62 7 7", "7 62 7", 0},
-  };
-  for (const auto& each : cases) {
-    const Side wanted(each.wanted), ordering(each.ordering);
-    const size_t fields = wanted.Fields().size();
-    const PlacedColumn placed =
-        PlaceByOrder(ColumnOf(CellsOf(each.values)), ordering.Leading(fields), ordering.Fields(),
-                     wanted.Fields());
-    EXPECT_EQ(WordsOf(placed.values), each.placed) << each.name;
-    EXPECT_EQ(placed.rows_without_value, each.rows_without_value) << each.name;
-  }
 }
 
 TEST(RowPairing, CountsTheValuesThatRepeat) {

@@ -10,6 +10,8 @@ import packets
 
 sqlite3.register_converter("money", packets.Money)
 sqlite3.register_converter("datetime", lambda text: datetime.fromisoformat(text.decode()))
+# SQLite keeps no NaN, so a column declared nanable holds the text 'nan' for it.
+sqlite3.register_converter("nanable", float)
 
 _DATE_FUNCTION = re.compile(r"vek\$date\((yesterday|today|tomorrow)\)", re.IGNORECASE)
 _DAYS_FROM_TODAY = {"yesterday": -1, "today": 0, "tomorrow": 1}

@@ -1,5 +1,5 @@
 -- The sample shop. Every value follows from its row's number: sample_shop.h has the same rules.
--- Columns declared as money or datetime go over the wire as such.
+-- Columns declared as money or datetime go over the wire as such, and nanable as doubles.
 
 create table products (
   pid integer primary key, description text, price money, costprice money, barcode text,
