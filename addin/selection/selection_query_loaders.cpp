@@ -68,6 +68,10 @@ bool SelectionQuery::FetchAll() {
   for (size_t column = readers.size(); column < readers.size() + sql.order_columns; ++column) {
     identities_.push_back(ReadOwnIdentity(*records, column));
   }
+  // Where the main fields tell the rows apart, the order's columns are not needed after all.
+  if (sql.order_columns > 0 && IdentityFields() != kFieldsDoNotTellRowsApart) {
+    identities_.resize(main_fields_.size());
+  }
   row_count_ = all_rows;
   return true;
 }
