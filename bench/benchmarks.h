@@ -23,8 +23,8 @@ void BenchWaiting();
 void BenchMemory();
 
 // A peak of memory cannot be reset, so BenchLoad starts this program again for each load, with this
-// option and the server's address.
+// option, the server's address and the selection.
 inline constexpr std::string_view kLoadOnceOption = "--load-once";
-void LoadOnce(const std::string& server_url);
+void LoadOnce(const std::string& server_url, const std::string& select);
 
 }  // namespace quorvanta::bench

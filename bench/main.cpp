@@ -37,7 +37,9 @@ const Benchmark& FindBenchmark(const std::string& name) {
 }
 
 void Run(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 2 && arguments[0] == kLoadOnceOption) return LoadOnce(arguments[1]);
+  if (arguments.size() == 3 && arguments[0] == kLoadOnceOption) {
+    return LoadOnce(arguments[1], arguments[2]);
+  }
 
   std::vector<Benchmark> chosen;
   for (const std::string& name : arguments) chosen.push_back(FindBenchmark(name));
