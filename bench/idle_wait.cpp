@@ -1,6 +1,5 @@
 // The processor time that the process uses while a bulk call waits for a server that keeps silent.
 
-#include <bit>
 #include <stdexcept>
 
 #include "bench/addin.h"
@@ -16,16 +15,6 @@ namespace {
 constexpr int kRounds = 3;
 constexpr std::chrono::seconds kWait{3};
 constexpr double kTarget = 0.05;
-
-// Of all threads. The system counts it in steps of 10 ms or more.
-double ProcessorSeconds() {
-  constexpr double kSecondsPerTick = 100e-9;
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
-    throw std::runtime_error("cannot read the processor time");
-  }
-  return (std::bit_cast<uint64_t>(kernel) + std::bit_cast<uint64_t>(user)) * kSecondsPerTick;
-}
 
 double ProcessorSecondsOfWait(test::DataServer& server) {
   const Addin addin(server.Url());

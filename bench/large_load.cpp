@@ -45,6 +45,7 @@ struct LoadCost {
   double peak_bytes;
   double kept_bytes;
   double column_seconds;
+  double processor_seconds;  // Of the load.
 };
 
 PROCESS_MEMORY_COUNTERS MemoryNow() {
@@ -75,7 +76,8 @@ LoadCost LoadInNewProcess(const test::DataServer& server, std::string_view selec
                                                   server.Url() + " \"" + std::string(select) + '"');
   LoadCost cost;
   std::istringstream figures(output);
-  if (figures >> cost.seconds >> cost.peak_bytes >> cost.kept_bytes >> cost.column_seconds) {
+  if (figures >> cost.seconds >> cost.peak_bytes >> cost.kept_bytes >> cost.column_seconds >>
+      cost.processor_seconds) {
     return cost;
   }
   throw std::runtime_error("the load failed: " + output);
@@ -86,6 +88,7 @@ struct LoadFigures {
   Figures peak;
   Figures kept;
   Figures column;
+  Figures processor;  // Against the load's time.
 };
 
 // Loads in new processes take turns with bare downloads of the same queries.
@@ -96,9 +99,11 @@ LoadFigures MeasureLoads(test::DataServer& server, std::string_view select) {
   const test::RecordedRequest query = server.Requests("from customers").at(earlier);
   const test::RecordedRequest column_query = server.Requests("balance from").back();
 
-  std::vector<double> peak_bytes, kept_bytes, column_seconds;
+  std::vector<double> peak_bytes, kept_bytes, column_seconds, processor_seconds, load_seconds;
   const auto load = [&] {
     const LoadCost cost = LoadInNewProcess(server, select);
+    processor_seconds.push_back(cost.processor_seconds);
+    load_seconds.push_back(cost.seconds);
     peak_bytes.push_back(cost.peak_bytes);
     kept_bytes.push_back(cost.kept_bytes);
     column_seconds.push_back(cost.column_seconds);
@@ -126,7 +131,8 @@ LoadFigures MeasureLoads(test::DataServer& server, std::string_view select) {
   return {load_figures,
           {Median(peak_bytes), reply_bytes},
           {Median(kept_bytes), reply_bytes},
-          {Median(column_seconds), Median(column_download_seconds)}};
+          {Median(column_seconds), Median(column_download_seconds)},
+          {Median(processor_seconds), Median(load_seconds)}};
 }
 
 }  // namespace
@@ -143,10 +149,12 @@ void LoadOnce(const std::string& server_url, const std::string& select) {
   // The last customer's id, by row or by id, comes once the load has ended.
   const char* const index_type = by_balance ? "id" : "";
   const std::string last = std::to_string(kCustomers);
+  const double processor_before = ProcessorSeconds();
   const Stopwatch watch;
   const std::string selection = addin.Select(select.c_str());
   Expect(addin.Value(selection, "cid", last.c_str(), index_type), kCustomers);
   const double seconds = watch.Seconds();
+  const double processor_seconds = ProcessorSeconds() - processor_before;
   const PROCESS_MEMORY_COUNTERS after = MemoryNow();
 
   CheckCustomers(addin, selection, !by_balance);
@@ -156,8 +164,8 @@ void LoadOnce(const std::string& server_url, const std::string& select) {
          test::SampleBalance(kCustomers));
   const double column_seconds = column_watch.Seconds();
 
-  std::printf("%f %f %f %f\n", seconds, after.PeakWorkingSetSize - before,
-              after.WorkingSetSize - before, column_seconds);
+  std::printf("%f %f %f %f %f\n", seconds, after.PeakWorkingSetSize - before,
+              after.WorkingSetSize - before, column_seconds, processor_seconds);
 }
 
 void BenchLoad() {
@@ -170,6 +178,7 @@ void BenchLoad() {
   PrintRow("Working set kept after it / the reply", by_id.kept, kMegabytes, kKeptTarget);
   PrintRow("Fetching a fourth column of those rows / a bare download", by_id.column, kMilliseconds,
            kColumnTarget);
+  PrintReference("Processor time of the load / its time", by_id.processor, kMilliseconds);
 
   const LoadFigures by_balance = MeasureLoads(server, kByBalance);
   PrintReference("The same rows ordered by a column beyond their fields / a bare download",
@@ -178,6 +187,7 @@ void BenchLoad() {
   PrintReference("Working set kept after it / the reply", by_balance.kept, kMegabytes);
   PrintReference("Fetching a fourth column of those rows / a bare download", by_balance.column,
                  kMilliseconds);
+  PrintReference("Processor time of the load / its time", by_balance.processor, kMilliseconds);
 }
 
 }  // namespace quorvanta::bench

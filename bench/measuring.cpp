@@ -1,7 +1,12 @@
 #include "bench/measuring.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 namespace quorvanta::bench {
 namespace {
@@ -9,6 +14,16 @@ namespace {
 constexpr int kTitleWidth = 72;
 
 }  // namespace
+
+double ProcessorSeconds() {
+  constexpr double kSecondsPerTick = 100e-9;
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+    throw std::runtime_error("cannot read the processor time");
+  }
+  return static_cast<double>(std::bit_cast<uint64_t>(kernel) + std::bit_cast<uint64_t>(user)) *
+         kSecondsPerTick;
+}
 
 double Median(std::vector<double> samples) {
   std::ranges::sort(samples);

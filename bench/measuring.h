@@ -17,6 +17,9 @@ class Stopwatch {
   const Clock::time_point start_ = Clock::now();
 };
 
+// What all threads of the process have used so far. The system counts it in steps of 10 ms or more.
+double ProcessorSeconds();
+
 // In seconds or in bytes.
 struct Figures {
   double work;
