@@ -27,12 +27,17 @@ Rows OneColumn(std::initializer_list<CellValue> values) {
 
 // Rows of a product that its sequence tells apart change places, or one is replaced by another.
 TEST_F(RowIdentity, RowsThatChangePlacesOrAreReplacedTakeOnlyTheirOwnValues) {
-  const std::string swap = "update T set seq = 9 where seq = 1";
-  const std::string replace = "delete from T where seq = 1; insert into T values (1, 5, 40)";
+  using Change = std::string (*)(const std::string& table);
+  const Change swap = [](const std::string& table) {
+    return "update " + table + " set seq = 9 where seq = 1";
+  };
+  const Change replace = [](const std::string& table) {
+    return "delete from " + table + " where seq = 1; insert into " + table + " values (1, 5, 40)";
+  };
   const struct {
     const char* base_field;
     const char* order;
-    const std::string& change;
+    Change change;
     Rows qty;
   } cases[] = {
       {"pid", "pid, seq", swap, OneColumn({kNullError, 20, 30})},
@@ -42,31 +47,23 @@ TEST_F(RowIdentity, RowsThatChangePlacesOrAreReplacedTakeOnlyTheirOwnValues) {
       {"pid as product", "product, seq", swap, OneColumn({kNullError, 20, 30})},
       {"pid", "1, seq desc", replace, OneColumn({20, kNullError, 30})},
   };
+  const auto table = [](size_t i) { return "inv" + std::to_string(i); };
   std::string definitions;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string table = "inv" + std::to_string(i);
-    server.Execute("create table " + table + " (pid integer, seq integer, qty integer);" +
-                   "insert into " + table + " values (1, 1, 10), (1, 2, 20), (2, 3, 30)");
+    server.Execute("create table " + table(i) + " (pid integer, seq integer, qty integer);" +
+                   "insert into " + table(i) + " values (1, 1, 10), (1, 2, 20), (2, 3, 30)");
     definitions += (i > 0 ? "," : "") +
-                   ("\"" + table + "\": {\"table\": \"" + table + "\", \"orderby\": \"" +
+                   ("\"" + table(i) + "\": {\"table\": \"" + table(i) + "\", \"orderby\": \"" +
                     cases[i].order + "\", \"basefields\": [\"" + cases[i].base_field + "\"]}");
   }
   WriteDefinitions(definitions);
   std::vector<std::string> selections;
-  for (size_t i = 0; i < std::size(cases); ++i)
-    selections.push_back(Load("inv" + std::to_string(i)));
+  for (size_t i = 0; i < std::size(cases); ++i) selections.push_back(Load(table(i)));
 
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    std::string change = cases[i].change;
-    for (size_t at; (at = change.find(" T ")) != std::string::npos;) {
-      change.replace(at, 3, " inv" + std::to_string(i) + " ");
-    }
-    server.Execute(change);
-  }
+  for (size_t i = 0; i < std::size(cases); ++i) server.Execute(cases[i].change(table(i)));
   for (size_t i = 0; i < std::size(cases); ++i) {
     ExpectAnswers({{Bulk(selections[i], "", "qty"), cases[i].qty}});
-    EXPECT_EQ(web.ErrorCount(RowsWithoutValue("inv" + std::to_string(i), "qty", 1)), 1)
-        << cases[i].order;
+    EXPECT_EQ(web.ErrorCount(RowsWithoutValue(table(i), "qty", 1)), 1) << cases[i].order;
   }
 }
 
