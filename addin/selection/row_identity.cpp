@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "protocol/query/zarn_lib_recordset.h"
 
@@ -82,19 +83,38 @@ Cell IdentityCell(const CompactValue& value, IdentityForm form, std::string& byt
   return {};
 }
 
+struct Holding {
+  IdentityForm form;
+  FieldKind kind;  // Integers where each number is an integer that 32 bits hold, which is compact.
+};
+
 // The first form that holds every value of the column.
-IdentityForm FormToHold(ZarnLibRecordset& records, size_t column) {
+Holding HoldingFor(ZarnLibRecordset& records, size_t column) {
   ZarnLibClientDATC& block = *records.GetBlock(static_cast<int>(column));
   bool numbers = true;
+  bool integers = true;
   bool texts = true;
   for (size_t row = 0; row < records.RowCount() && (numbers || texts); ++row) {
     const CompactValue value = block.GetCell(row);
     if (MatchesNothing(value)) continue;
     numbers = numbers && ExactDouble(value).has_value();
+    integers =
+        integers && value.kind != CompactKind::Double && std::in_range<int32_t>(value.integer);
     texts = texts && value.kind == CompactKind::Text;
   }
-  if (numbers) return IdentityForm::Numbers;
-  return texts ? IdentityForm::Texts : IdentityForm::Tagged;
+  if (numbers) return {IdentityForm::Numbers, integers ? FieldKind::Integers : FieldKind::Doubles};
+  return {texts ? IdentityForm::Texts : IdentityForm::Tagged, FieldKind::Texts};
+}
+
+Column ReadAs(ZarnLibRecordset& records, size_t column, IdentityForm form, FieldKind kind) {
+  ZarnLibClientDATC& block = *records.GetBlock(static_cast<int>(column));
+  const size_t rows = records.RowCount();
+  Column identity(kind, rows, block.MostRows());
+  std::string bytes;
+  for (size_t row = 0; row < rows; ++row) {
+    identity.Append(IdentityCell(block.GetCell(row), form, bytes));
+  }
+  return identity;
 }
 
 }  // namespace
@@ -104,20 +124,13 @@ IdentityColumn ShownIdentity(FieldKind kind) {
 }
 
 IdentityColumn ReadOwnIdentity(ZarnLibRecordset& records, size_t column) {
-  const IdentityForm form = FormToHold(records, column);
-  return {form, false, ReadIdentity(records, column, form)};
+  const Holding holding = HoldingFor(records, column);
+  return {holding.form, false, ReadAs(records, column, holding.form, holding.kind)};
 }
 
 Column ReadIdentity(ZarnLibRecordset& records, size_t column, IdentityForm form) {
-  ZarnLibClientDATC& block = *records.GetBlock(static_cast<int>(column));
-  const size_t rows = records.RowCount();
   const FieldKind kind = form == IdentityForm::Numbers ? FieldKind::Doubles : FieldKind::Texts;
-  Column identity(kind, rows, block.MostRows());
-  std::string bytes;
-  for (size_t row = 0; row < rows; ++row) {
-    identity.Append(IdentityCell(block.GetCell(row), form, bytes));
-  }
-  return identity;
+  return ReadAs(records, column, form, kind);
 }
 
 }  // namespace quorvanta
