@@ -314,7 +314,8 @@ TEST_F(RowIdentityModel, EveryRowAnswersItsOwnValueOrNull) {
       const std::string sql = server.Requests("select").back().sql;
       Texts columns = definition.base_fields;
       columns.insert(columns.end(), definition.carried.begin(), definition.carried.end());
-      EXPECT_TRUE(sql.starts_with("select " + Joined(columns) + " from ")) << sql;
+      // The rule is worked out from the rows that this query gives.
+      ASSERT_TRUE(sql.starts_with("select " + Joined(columns) + " from ")) << sql;
       loaded.push_back({definition, table, selection, server.Execute(sql)});
     }
   }
