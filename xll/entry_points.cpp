@@ -57,7 +57,7 @@ void SetExcel12EntryPt(ExcelCallback* callback) { OfferExcelCallback(callback); 
 
 void ExcelCalls_EventOnCalcEnd() { AdvanceCalculationGeneration(); }
 
-void ExcelCalls_EventOnCalcCan() { AbandonCalculation(); }
+void ExcelCalls_EventOnCalcCan() { AdvanceCalculationGeneration(); }
 
 }  // extern "C"
 

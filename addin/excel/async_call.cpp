@@ -5,18 +5,11 @@
 
 #include "addin/excel/excel_api.h"
 #include "addin/excel/results.h"
-#include "foundation/system/clock.h"
-#include "foundation/system/scope_exit.h"
 
 namespace quorvanta {
 namespace {
 
 constinit std::atomic<uint32_t> calculation_generation = 1;
-constinit std::atomic<int> requests_answering = 0;
-
-// An answer takes microseconds. The limit keeps Excel from freezing should it ever hold one up
-// until its event handlers have returned.
-constexpr Milliseconds kLongestWaitForAnswers{2000};
 
 // The one way an answer reaches Excel, which copies it during the call. Whether a release mark
 // would bring xlAutoFree12 afterwards is not promised, so Excel sees none and we free the value.
@@ -24,7 +17,8 @@ void ReturnToExcel(const AsyncHandle& handle, XLOPER12 value) noexcept {
   value.xltype = TypeOf(value);
   for (XLOPER12& element : ElementsOf(value)) element.xltype = TypeOf(element);
 
-  // A refusal is routine: any click or key press cancels a calculation.
+  // A refusal is routine: any click or key press cancels a calculation, and an answer that was on
+  // its way then reaches Excel after it. Either way the value is ours to free.
   XLOPER12 accepted{};
   const XLOPER12* const arguments[] = {&handle.Oper(), &value};
   Excel12(xlAsyncReturn, &accepted, arguments);
@@ -35,12 +29,6 @@ void ReturnToExcel(const AsyncHandle& handle, XLOPER12 value) noexcept {
 uint32_t CalculationGeneration() { return calculation_generation; }
 
 void AdvanceCalculationGeneration() { ++calculation_generation; }
-
-void AbandonCalculation() {
-  AdvanceCalculationGeneration();
-  const TickTime deadline = TickClock::now() + kLongestWaitForAnswers;
-  while (requests_answering != 0 && TickClock::now() < deadline) SleepFor(Milliseconds(1));
-}
 
 // Most calls are answered before their function returns, so a handle enters the map only when a
 // request claims it.
@@ -71,12 +59,6 @@ bool AsyncCall::Answer(ResultBlock result) noexcept { return Deliver(*result); }
 
 bool AsyncCall::Deliver(const XLOPER12& value) noexcept {
   if (!std::exchange(open_, false)) return false;
-
-  // Counted before the generation is read, so that a cancellation is either seen or waits.
-  if (owner_) ++requests_answering;
-  const ScopeExit uncount([this] {
-    if (owner_) --requests_answering;
-  });
   if (IsStale()) {
     HandleTrack_End(handle_, owner_);
     return false;

@@ -7,13 +7,12 @@
 
 namespace quorvanta {
 
-// Counts the calculations that have ended or were cancelled, from 1.
+// Counts the calculations that have ended or were cancelled, from 1. Raising it is all that the
+// calculation events do: they run on Excel's own thread, which must not wait. An answer that had
+// found its calculation current a moment before may still reach Excel after a cancellation, which
+// refuses it.
 uint32_t CalculationGeneration();
 void AdvanceCalculationGeneration();
-
-// The same for a cancelled calculation, whose handles Excel is about to give to new calls. A worker
-// may have found its request current a moment ago, so this waits until such answers have arrived.
-void AbandonCalculation();
 
 // One call of a worksheet function, and the duty to answer it. Excel keeps calculating until every
 // call is answered, so a call that is destroyed unanswered, as when an exception passes, answers

@@ -132,7 +132,9 @@ std::shared_ptr<PendingCall> StandInExcel::Begin(const Formula& formula, uint64_
 
   const std::shared_ptr<PendingCall> call = Expect(handle);
   const ExcelThread calculation_thread(&formula.cell);
+  const auto called = std::chrono::steady_clock::now();
   CallFrame(formula.arguments, procedure.text_arguments, call->handle_).Call(procedure.address);
+  NoteReturn(called);
   return call;
 }
 
@@ -152,6 +154,7 @@ void StandInExcel::CancelCalculation() {
     const ExclusiveLock hold(lock_);
     for (const auto& [handle, call] : open_calls_) cancelled_handles_.insert(handle);
     open_calls_.clear();
+    ++cancellations_;
   }
   Raise(xleventCalculationCanceled);
   Raise(xleventCalculationEnded);
@@ -206,7 +209,42 @@ void StandInExcel::Raise(int event) {
     return event_handlers_.at(event);
   }();
   const ExcelThread own_thread;
+  const auto called = std::chrono::steady_clock::now();
   As<void()>(handler)();
+  NoteReturn(called);
+}
+
+void StandInExcel::NoteReturn(std::chrono::steady_clock::time_point called) {
+  const ReturnTime took = std::chrono::steady_clock::now() - called;
+  const ExclusiveLock hold(lock_);
+  longest_return_ = std::max(longest_return_, took);
+}
+
+StandInExcel::ReturnTime StandInExcel::TakeLongestReturn() {
+  const ExclusiveLock hold(lock_);
+  return std::exchange(longest_return_, {});
+}
+
+void StandInExcel::HoldNextAnswerTo(uint64_t handle) {
+  const ExclusiveLock hold(lock_);
+  held_handles_.insert(handle);
+}
+
+void StandInExcel::LetAnswersGo() {
+  const ExclusiveLock hold(lock_);
+  held_handles_.clear();
+  ++let_go_rounds_;
+  answers_let_go_.WakeAll();
+}
+
+int StandInExcel::HeldAnswers() {
+  const SharedLock hold(lock_);
+  return held_answers_;
+}
+
+int StandInExcel::LateAnswers() {
+  const SharedLock hold(lock_);
+  return late_answers_;
 }
 
 extern "C" __declspec(dllexport) int MdCallBack12(int function, int count, XLOPER12** arguments,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +101,20 @@ class StandInExcel {
   // Holds up each answer from a thread of the add-in on its way, as a busy machine might.
   void DelayAnswers(Milliseconds delay) { answer_delay_ = delay; }
 
+  // Holds the next answer to the handle inside xlAsyncReturn, on whatever thread it comes, until
+  // LetAnswersGo.
+  void HoldNextAnswerTo(uint64_t handle);
+  void LetAnswersGo();
+  int HeldAnswers();
+
+  // The answers refused because a cancellation came while they were on their way.
+  int LateAnswers();
+
+  // The longest that a function or an event took to return to this Excel's thread, since the last
+  // time that this was asked.
+  using ReturnTime = std::chrono::duration<double, std::milli>;
+  ReturnTime TakeLongestReturn();
+
   // --- Commands ---
 
   // Runs a registered command. This thread is Excel's own until it returns.
@@ -149,6 +164,7 @@ class StandInExcel {
   Procedure FindProcedure(const std::wstring& name);
   void Raise(int event);
   void Fault(std::string what);
+  void NoteReturn(std::chrono::steady_clock::time_point called);
 
   const std::wstring xll_path_;
   ModuleHandle library_;
@@ -165,6 +181,13 @@ class StandInExcel {
   uint64_t last_handle_ = 0x1000;
   std::unordered_map<uint64_t, std::shared_ptr<PendingCall>> open_calls_;
   std::set<uint64_t> cancelled_handles_;
+  std::atomic<uint64_t> cancellations_ = 0;  // Raised under the lock.
+  int late_answers_ = 0;
+  std::set<uint64_t> held_handles_;
+  int held_answers_ = 0;
+  int let_go_rounds_ = 0;
+  Condition answers_let_go_;
+  ReturnTime longest_return_{};
   std::vector<std::string> faults_;
 };
 

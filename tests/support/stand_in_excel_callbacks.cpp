@@ -160,6 +160,8 @@ int StandInExcel::AsyncReturn(Arguments arguments) {
     Fault("answered with a handle that it had not copied in time");
     return xlretInvAsynchronousContext;
   }
+  // An answer belongs to the calculation that was under way when it set out.
+  const uint64_t cancellations = cancellations_;
   if (const Milliseconds delay = answer_delay_; delay.count() > 0 && !ExcelThread::IsThisOne()) {
     SleepFor(delay);
   }
@@ -167,6 +169,18 @@ int StandInExcel::AsyncReturn(Arguments arguments) {
   CellValue answer = CheckAnswer(*arguments[1]) ? CellValue::From(*arguments[1]) : kValueError;
 
   const ExclusiveLock hold(lock_);
+  if (held_handles_.erase(handle) != 0) {
+    ++held_answers_;
+    const int round = let_go_rounds_;
+    while (!answers_let_go_.WaitFor(hold, kPatience, [&] { return let_go_rounds_ != round; })) {
+    }
+    --held_answers_;
+  }
+  if (cancellations != cancellations_) {
+    cancelled_handles_.erase(handle);
+    ++late_answers_;
+    return xlretInvAsynchronousContext;
+  }
   if (const auto open = open_calls_.extract(handle)) {
     open.mapped()->Complete(std::move(answer));
     return xlretSuccess;
