@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
+#include <bitset>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "foundation/sync/slim_lock.h"
+#include "foundation/sync/thread.h"
 #include "foundation/sync/thread_stripe.h"
+#include "foundation/system/clock.h"
 #include "foundation/system/immortal.h"
-#include "foundation/system/win32.h"
 #include "foundation/text/ascii.h"
 
 namespace quorvanta {
@@ -30,21 +31,13 @@ struct Selections {
 }  // namespace
 
 // What one thread found last, and when. A call takes it and gives it back. Threads beyond the
-// stripes share one, so a call that finds it taken looks in the registry instead; whoever forgets
-// it waits until it is given back, which is microseconds.
+// stripes share one, so a call that finds it taken looks in the registry instead. Whoever forgets
+// it while a call has it does not wait for the call (LateForgetting).
 struct alignas(kCacheLine) LentSelection::Recent {
-  bool Take() {
-    if (taken.exchange(true, std::memory_order_acquire)) return false;
-    holder.store(ThisThreadsIdentity(), std::memory_order_relaxed);
-    return true;
-  }
-  void GiveBack() {
-    holder.store(nullptr, std::memory_order_relaxed);
-    taken.store(false, std::memory_order_release);
-  }
+  bool Take() { return !taken.exchange(true, std::memory_order_acquire); }
+  void GiveBack() { taken.store(false, std::memory_order_release); }
 
   std::atomic<bool> taken = false;
-  std::atomic<const void*> holder = nullptr;  // The thread that has taken it.
   uint64_t version = 0;
   std::string key;
   SharedSelection selection;
@@ -60,6 +53,22 @@ struct GuardedSelections {
 
 void LetGoOfRecentFind(size_t stripe);
 
+// Forgets the recent finds that calls had taken when a selection left the registry, as those calls
+// give them back, on a thread of the add-in: a call may keep one for a second, and whoever took the
+// selection out must not wait for it, nor may the selection wait for a further call. It polls, as
+// there are few stripes and such calls are rare, and the calls themselves pay nothing for it.
+class LateForgetting {
+ public:
+  void Add(size_t stripe);
+
+ private:
+  void Run();
+
+  SlimLock lock_;  // Guards all below.
+  std::bitset<kThreadStripes> pending_;
+  bool running_ = false;
+};
+
 struct Registry {
   Registry() { ThreadStripes_OnRelease(LetGoOfRecentFind); }
 
@@ -68,6 +77,7 @@ struct Registry {
   // lent, even before it is let go.
   alignas(kCacheLine) std::atomic<uint64_t> version = 1;
   std::array<LentSelection::Recent, kThreadStripes> recent;
+  LateForgetting late;
 };
 
 Registry& TheRegistry() {
@@ -84,26 +94,65 @@ SharedSelection FindIn(const Map& map, const typename Map::key_type& key) {
   return found != map.end() ? found->second : nullptr;
 }
 
-// A call that publishes or drops a selection while it uses one that was lent to it would wait here
-// for itself for ever, and Excel with it. It stops the process at once instead, where the fault
-// shows. The lent selection is used inside UseSelection (selection_functions.cpp), so whatever it
-// calls must not reach DataSelection_Publish or DataSelection_DropAll.
-void ForgetRecentFind(LentSelection::Recent& recent) {
-  while (!recent.Take()) {
-    if (recent.holder.load(std::memory_order_relaxed) == ThisThreadsIdentity()) std::abort();
-    SwitchToThread();
+enum class Finds { All, OutOfDate };
+
+// False when a call has it. The selection is freed after the find is given back.
+bool ForgetRecentFind(size_t stripe, Finds which) {
+  Registry& registry = TheRegistry();
+  LentSelection::Recent& recent = registry.recent[stripe];
+  if (!recent.Take()) return false;
+  SharedSelection forgotten;
+  if (which == Finds::All || recent.version != registry.version) {
+    forgotten = std::exchange(recent.selection, nullptr);
   }
-  const SharedSelection forgotten = std::exchange(recent.selection, nullptr);
   recent.GiveBack();
+  return true;
 }
 
-// So that a dropped table is freed now, not at the next call of each thread.
+// So that a dropped table is freed now, or as soon as the calls that have it end, not at the next
+// call of each thread.
 void ForgetRecentFinds() {
-  for (LentSelection::Recent& recent : TheRegistry().recent) ForgetRecentFind(recent);
+  Registry& registry = TheRegistry();
+  for (size_t stripe = 0; stripe < kThreadStripes; ++stripe) {
+    if (!ForgetRecentFind(stripe, Finds::All)) registry.late.Add(stripe);
+  }
 }
 
-// A thread that ends leaves its stripe's recent find to none.
-void LetGoOfRecentFind(size_t stripe) { ForgetRecentFind(TheRegistry().recent[stripe]); }
+// A thread that ends leaves its stripe's recent find to none, unless another thread that shares
+// the stripe has it now.
+void LetGoOfRecentFind(size_t stripe) { ForgetRecentFind(stripe, Finds::All); }
+
+void LateForgetting::Add(size_t stripe) {
+  const ExclusiveLock adding(lock_);
+  pending_.set(stripe);
+  // Should no thread start, the next call on the stripe finds the selection out of date.
+  if (!running_) running_ = StartThread([this] { Run(); });
+}
+
+void LateForgetting::Run() {
+  constexpr Milliseconds kPause{1};
+  for (;;) {
+    std::bitset<kThreadStripes> waiting;
+    {
+      const ExclusiveLock taking(lock_);
+      waiting = std::exchange(pending_, {});
+      if (waiting.none()) {
+        running_ = false;
+        return;
+      }
+    }
+    std::bitset<kThreadStripes> still_taken;
+    for (size_t stripe = 0; stripe < kThreadStripes; ++stripe) {
+      if (waiting[stripe] && !ForgetRecentFind(stripe, Finds::OutOfDate)) still_taken.set(stripe);
+    }
+    if (still_taken.none()) continue;
+    {
+      const ExclusiveLock adding(lock_);
+      pending_ |= still_taken;
+    }
+    SleepFor(kPause);
+  }
+}
 
 std::string_view KeyOf(std::string_view cell_text) {
   // The description may hold a "|" too.

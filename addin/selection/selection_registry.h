@@ -1,6 +1,6 @@
 // Which selections there are: one for each cell that has asked for one, and the shortcuts. A
-// selection is freed once it has left the registry and its last call has let go of it. Any thread
-// may call these.
+// selection is freed once it has left the registry and its last call has let go of it, with no
+// further call needed. Nothing here waits for another thread's call. Any thread may call these.
 #pragma once
 
 #include <memory>
@@ -25,8 +25,8 @@ std::shared_ptr<const DataSelection> DataSelection_FindByHandle(std::string_view
 // The same, lent to one call on the calling thread. Cell after cell asks about the same selection,
 // so each thread keeps the last one it found until one leaves the registry, and lends it without a
 // lock or a counted reference: threads that ask about one selection then write no memory in common.
-// It must not outlive the call. Its thread must not publish or drop a selection meanwhile, which
-// waits until each thread's recent find is given back.
+// It must not outlive the call. A selection that leaves the registry meanwhile is freed, on a
+// thread of the add-in, once the last call that was lent it has ended; nobody waits for that call.
 class LentSelection {
  public:
   explicit LentSelection(std::string_view cell_text);

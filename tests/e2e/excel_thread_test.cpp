@@ -22,6 +22,15 @@ void PrintReturns(const char* what, ReturnTime held_up, ReturnTime idle) {
               held_up.count(), idle.count());
 }
 
+// Begins the call, and says how long it took to return.
+std::shared_ptr<PendingCall> TimedBegin(StandInExcel& excel, const Formula& formula,
+                                        ReturnTime& took) {
+  const auto called = std::chrono::steady_clock::now();
+  std::shared_ptr<PendingCall> call = excel.Begin(formula);
+  took = std::chrono::steady_clock::now() - called;
+  return call;
+}
+
 class CancellationOnItsWay : public PinboardFixture {};
 
 // The late answer reaches Excel after the cancellation, which refuses it, and the add-in frees it.
@@ -47,6 +56,45 @@ TEST_F(CancellationOnItsWay, ReturnsAtOnceAndTheLateAnswerIsRefusedAndFreed) {
   excel_->LetAnswersGo();
   EXPECT_TRUE(Eventually([&] { return excel_->LateAnswers() == 1; }));
   EXPECT_TRUE(BecomesIdle());
+}
+
+class ReplacedSelection : public SelectionFixture {
+ protected:
+  static constexpr int kProducts = 100'000;
+
+  ReplacedSelection() : SelectionFixture({.products = kProducts}) {}
+};
+
+// The call that holds the old selection is inside Excel's xlAsyncReturn while the cell is given a
+// new one; the old one's memory goes when that call returns.
+TEST_F(ReplacedSelection, IsFreedWhenTheLastCallWithItReturns) {
+  const CellAddress cell{.row = 1};
+  ReturnTime idle;
+  TimedBegin(Excel(), Selection({"customers"}, {.row = 2}), idle)->Wait();
+  const size_t before = MeasureFootprint().heap_bytes;
+  const std::string old_text = Load(Selection({"products"}, cell));
+  const std::string last = std::to_string(kProducts);
+  EXPECT_EQ(Calculate(Value(old_text, "description", last, "pid")), Description(kProducts));
+  const size_t loaded = MeasureFootprint().heap_bytes;
+
+  constexpr uint64_t kHandle = 0x7000;
+  Excel().HoldNextAnswerTo(kHandle);
+  std::jthread holder([&] { Excel().Begin(Value(old_text, "pid", last, "pid"), kHandle)->Wait(); });
+  ASSERT_TRUE(Eventually([&] { return Excel().HeldAnswers() == 1; }));
+
+  std::shared_ptr<PendingCall> replacing;
+  ReturnTime took{};
+  std::jthread replace(
+      [&] { replacing = TimedBegin(Excel(), Selection({"customers"}, cell), took); });
+  EXPECT_TRUE(Eventually([&] { return replacing && replacing->Answer(); }));
+  EXPECT_GT(MeasureFootprint().heap_bytes, before + (loaded - before) / 2);
+
+  Excel().LetAnswersGo();
+  holder.join();
+  replace.join();
+  PrintReturns("replacing a selection that another call holds", took, idle);
+  EXPECT_TRUE(
+      Eventually([&] { return MeasureFootprint().heap_bytes < before + (loaded - before) / 4; }));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -87,19 +86,15 @@ TEST(SelectionRegistry, ALentSelectionOutlastsItsLeavingUntilTheCallEnds) {
   ASSERT_EQ(lent->get(), first.lock().get());
   EXPECT_EQ(LentSelection(text).get(), lent->get());
 
-  std::atomic<bool> replaced = false;
-  std::thread replacing([&] {
-    DataSelection_Publish(DataSelection::Create(arguments), caller);
-    replaced = true;
-  });
-  // Once it has left, no new call is lent it, but it is freed only after the call that has it.
-  EXPECT_TRUE(Eventually([&] { return LentSelection(text).get() == nullptr; }));
-  EXPECT_FALSE(replaced);
+  // The replacing thread does not wait for the call. Once the selection has left, no new call is
+  // lent it, but it is freed only once the call that has it has ended, with no further call.
+  std::thread([&] { DataSelection_Publish(DataSelection::Create(arguments), caller); }).join();
+  EXPECT_EQ(LentSelection(text).get(), nullptr);
+  SleepFor(Milliseconds(20));
   EXPECT_FALSE(first.expired());
 
   lent.reset();
-  replacing.join();
-  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(Eventually([&] { return first.expired(); }));
 }
 
 // The thread's recent find keeps a short key, and a longer one needs room that it cannot have. Each
@@ -149,18 +144,19 @@ TEST(SelectionRegistry, AThreadThatGivesBackItsStripeLetsGoOfItsRecentFind) {
   EXPECT_EQ(selection.use_count(), registered);
 }
 
-// It would otherwise wait for itself for ever.
-TEST(SelectionRegistryDeathTest, ACallThatPublishesWhileItUsesALentSelectionStops) {
+// Nothing waits for the call that is lent a selection, not even the call itself.
+TEST(SelectionRegistry, ACallMayPublishOrDropWhileItUsesALentSelection) {
   const CallingCell caller{"[Book1]Sheet1", "R1C1"};
   const SelectionArguments arguments{.server = &NewServer(), .select = "test"};
   std::weak_ptr<const DataSelection> selection;
   const std::string text = PublishTestSelection(caller, arguments, selection);
-  EXPECT_DEATH(
-      {
-        const LentSelection lent(text);
-        DataSelection_Publish(DataSelection::Create(arguments), caller);
-      },
-      "");
+  {
+    const LentSelection lent(text);
+    DataSelection_Publish(DataSelection::Create(arguments), caller);
+    DataSelection_DropAll();
+    EXPECT_EQ(lent.get(), selection.lock().get());
+  }
+  EXPECT_TRUE(Eventually([&] { return selection.expired(); }));
 }
 
 TEST(SelectionRegistry, AShortcutFollowsTheServer) {
