@@ -14,9 +14,6 @@
 namespace quorvanta {
 namespace {
 
-// A sheet asks for the stock of many products at once, so a short wait saves many exchanges.
-constexpr Milliseconds kWaitForStock{50};
-
 struct ProductQuestion {
   ProductFact fact;
   int32_t product;
@@ -78,27 +75,29 @@ void StartLoader(const PinboardLoaderJob& job) {
 
 }  // namespace
 
+// A sheet asks for the stock of many products at once, so its stock requests await the table,
+// which saves many exchanges. A description or a cost comes sooner from the server.
 AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request) {
   const std::optional<ProductQuestion> question = QuestionOf(request);
-  if (!question) return AutoCacheOutcome::AskTheServer;
+  if (!question) return {AutoCacheOutcome::AskTheServer};
   const auto [fact, product, location] = *question;
 
   ProductTable& table = ServerProfile_GetAutoCache({&profile, &request.stats, location}, fact);
+  const bool worth_waiting = fact == ProductFact::OnHand;
   if (table.BeginLoading()) {
     StartLoader({fact, location, profile, table});
-    return AutoCacheOutcome::Wait;
+    return {worth_waiting ? AutoCacheOutcome::AwaitTable : AutoCacheOutcome::Wait, &table};
   }
-
-  const bool worth_waiting = fact == ProductFact::OnHand;
-  if (worth_waiting) table.WaitWhileLoading(kWaitForStock);
 
   const ProductTable::State state = table.CurrentState();
   if (state == ProductTable::State::Loaded) {
     if (PinboardRequest_Deliver(request, table.Answer(product))) ++request.stats.auto_cache;
-    return AutoCacheOutcome::Answered;
+    return {AutoCacheOutcome::Answered};
   }
-  return worth_waiting && state == ProductTable::State::Loading ? AutoCacheOutcome::Wait
-                                                                : AutoCacheOutcome::AskTheServer;
+  if (worth_waiting && state == ProductTable::State::Loading) {
+    return {AutoCacheOutcome::AwaitTable, &table};
+  }
+  return {AutoCacheOutcome::AskTheServer};
 }
 
 }  // namespace quorvanta

@@ -4,17 +4,24 @@
 
 #include "addin/config/server_profile.h"
 #include "addin/pinboard/pinboard_request.h"
+#include "addin/pinboard/product_table.h"
 
 namespace quorvanta {
 
-enum class AutoCacheOutcome {
-  Answered,
-  Wait,  // Its table is on the way, so the request should be offered again.
-  AskTheServer,
+struct AutoCacheOutcome {
+  enum Kind {
+    Answered,
+    Wait,        // Its table is on the way, so the request should be offered again.
+    AwaitTable,  // Its table is on the way, and the request is to await it there.
+    AskTheServer,
+  };
+
+  Kind kind;
+  ProductTable* table = nullptr;  // The one to await.
 };
 
 // The first request for a table starts its loader, and the table is kept until Excel closes. Any
-// thread may call it.
+// thread may call it, and it never waits.
 AutoCacheOutcome Pinboard_AnswerAutoCache(const ServerProfile& profile, PinboardRequest& request);
 
 }  // namespace quorvanta

@@ -51,20 +51,43 @@ void PinboardPool::Submit(PinboardRequest request) {
   if (Pinboard_AnswerShortCircuit(result_cache_, request)) return;
   const AutoCacheOutcome outcome = TheAddinContext().auto_cache != 0
                                        ? Pinboard_AnswerAutoCache(profile_, request)
-                                       : AutoCacheOutcome::AskTheServer;
-  if (outcome == AutoCacheOutcome::Answered) return;
+                                       : AutoCacheOutcome{AutoCacheOutcome::AskTheServer};
+  if (outcome.kind == AutoCacheOutcome::Answered) return;
 
   auto active = std::make_unique<ActivePinboard>(std::move(request), profile_);
-  if (outcome == AutoCacheOutcome::Wait) {
-    QueueForTable(std::move(active));
-  } else {
-    QueueForNetwork(std::move(active));
+  switch (outcome.kind) {
+    case AutoCacheOutcome::Wait:
+      QueueForTable(std::move(active));
+      break;
+    case AutoCacheOutcome::AwaitTable:
+      AwaitTable(*outcome.table, std::move(active));
+      break;
+    default:
+      QueueForNetwork(std::move(active));
   }
 }
 
 void PinboardPool::QueueForTable(std::unique_ptr<ActivePinboard> active) {
   priority_queue_.Push(std::move(active));
   CallWorker(kFewWorkers);
+}
+
+// The table keeps the request until its load has ended, and no thread waits meanwhile.
+void PinboardPool::AwaitTable(ProductTable& table, std::unique_ptr<ActivePinboard> active) {
+  if (!table.Await(active, resume_)) QueueForTable(std::move(active));
+}
+
+// On the loader's thread, so that the answers do not wait for workers that the server keeps busy.
+// A load that failed leaves its requests to the server.
+void PinboardPool::ResumeAfterLoad(ProductTable::Waiters waiters) {
+  for (std::unique_ptr<ActivePinboard>& active : waiters) {
+    PinboardRequest& request = active->Request();
+    if (request.call.IsStale()) {
+      active->Note(RequestEvent::Dropped);
+    } else if (Pinboard_AnswerAutoCache(profile_, request).kind != AutoCacheOutcome::Answered) {
+      QueueForNetwork(std::move(active));
+    }
+  }
 }
 
 void PinboardPool::QueueForNetwork(std::unique_ptr<ActivePinboard> active) {
@@ -114,8 +137,14 @@ std::unique_ptr<ActivePinboard> PinboardPool::TakeFromShards(int home_shard) {
 void PinboardPool::ServePriorityQueue() {
   while (std::unique_ptr<ActivePinboard> active = priority_queue_.Pop()) {
     PinboardRequest& request = active->Request();
-    if (request.call.IsStale() ||
-        Pinboard_AnswerAutoCache(profile_, request) != AutoCacheOutcome::Answered) {
+    if (request.call.IsStale()) {
+      Process(std::move(active));
+      return;
+    }
+    const AutoCacheOutcome outcome = Pinboard_AnswerAutoCache(profile_, request);
+    if (outcome.kind == AutoCacheOutcome::AwaitTable) {
+      AwaitTable(*outcome.table, std::move(active));
+    } else if (outcome.kind != AutoCacheOutcome::Answered) {
       Process(std::move(active));
       return;
     }

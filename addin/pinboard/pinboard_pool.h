@@ -8,6 +8,7 @@
 
 #include "addin/config/server_profile.h"
 #include "addin/pinboard/pinboard_cache.h"
+#include "addin/pinboard/product_table.h"
 #include "addin/pinboard/request_queue.h"
 
 namespace quorvanta {
@@ -33,6 +34,8 @@ class PinboardPool {
 
   // The side of those who submit.
   void QueueForTable(std::unique_ptr<ActivePinboard> active);
+  void AwaitTable(ProductTable& table, std::unique_ptr<ActivePinboard> active);
+  void ResumeAfterLoad(ProductTable::Waiters waiters);
   void QueueForNetwork(std::unique_ptr<ActivePinboard> active);
   void CallWorker(int workers_wanted);
   void AbandonRequests();
@@ -59,6 +62,9 @@ class PinboardPool {
 
   std::array<RequestQueue, kShardCount> shards_;
   RequestQueue priority_queue_;  // Requests whose product table was being loaded.
+  const ProductTable::Resume resume_ = [this](ProductTable::Waiters waiters) {
+    ResumeAfterLoad(std::move(waiters));
+  };
 
   SlimLock workers_lock_;  // Taken before the lock of a queue.
   int workers_ = 0;

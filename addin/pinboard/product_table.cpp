@@ -1,5 +1,10 @@
 #include "addin/pinboard/product_table.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
+
 namespace quorvanta {
 
 bool ProductTable::BeginLoading() {
@@ -8,17 +13,35 @@ bool ProductTable::BeginLoading() {
 }
 
 void ProductTable::EndLoading(std::optional<Rows> rows) {
-  const ExclusiveLock ending(lock_);
-  if (rows) rows_ = std::move(*rows);
-  state_ = rows ? State::Loaded : State::Failed;
-  ended_.WakeAll();
+  Waiters waiters;
+  Resume resume;
+  {
+    const ExclusiveLock ending(lock_);
+    if (rows) rows_ = std::move(*rows);
+    state_ = rows ? State::Loaded : State::Failed;
+    waiters = std::exchange(waiters_, {});
+    resume = resume_;
+  }
+  if (!waiters.empty()) resume(std::move(waiters));
 }
 
-void ProductTable::WaitWhileLoading(Milliseconds limit) {
-  const auto has_ended = [this] { return state_ != State::Loading; };
-  if (has_ended()) return;
+// A load may take as long as its reply keeps coming, and a sheet of volatile cells asks again at
+// every calculation, so the requests that nobody waits for any more are let go as more come.
+bool ProductTable::Await(std::unique_ptr<ActivePinboard>& request, const Resume& resume) {
+  Waiters stale;  // Let go of after the lock.
   const ExclusiveLock waiting(lock_);
-  ended_.WaitFor(waiting, limit, has_ended);
+  if (state_ != State::Loading) return false;
+  if (!resume_) resume_ = resume;
+  if (waiters_.size() >= prune_at_) {
+    const auto is_stale = [](const auto& waiter) { return waiter->Request().call.IsStale(); };
+    const auto kept =
+        std::stable_partition(waiters_.begin(), waiters_.end(), std::not_fn(is_stale));
+    std::move(kept, waiters_.end(), std::back_inserter(stale));
+    waiters_.erase(kept, waiters_.end());
+    prune_at_ = std::max(kFewestWaitersToPrune, 2 * waiters_.size());
+  }
+  waiters_.push_back(std::move(request));
+  return true;
 }
 
 ResultBlock ProductTable::Answer(int32_t product) const {

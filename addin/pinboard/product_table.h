@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "addin/pinboard/active_pinboard.h"
 #include "addin/pinboard/product_rows.h"
 #include "foundation/sync/slim_lock.h"
 
@@ -18,16 +22,22 @@ class ProductTable {
   enum class State { Unloaded, Loading, Loaded, Failed };
   using Rows = ProductRows;
 
+  // Takes the requests that awaited a load once it has ended, on the thread that ended it.
+  using Waiters = std::vector<std::unique_ptr<ActivePinboard>>;
+  using Resume = std::function<void(Waiters)>;
+
   explicit ProductTable(ProductFact fact) : fact_(fact) {}
 
   // True for one caller only, who must see to it that EndLoading follows.
   [[nodiscard]] bool BeginLoading();
 
-  // Nothing means that the load failed.
+  // Nothing means that the load failed. Hands on the requests that awaited it.
   void EndLoading(std::optional<Rows> rows);
 
-  // Waits at most `limit` for a load that is under way to end.
-  void WaitWhileLoading(Milliseconds limit);
+  // Keeps the request until the load that is under way ends, and then hands it to `resume`, which
+  // is the same for every request of a table. False, with the request left to the caller, when no
+  // load is under way.
+  [[nodiscard]] bool Await(std::unique_ptr<ActivePinboard>& request, const Resume& resume);
 
   State CurrentState() const { return state_; }
 
@@ -37,9 +47,12 @@ class ProductTable {
  private:
   const ProductFact fact_;
   std::atomic<State> state_ = State::Unloaded;
-  Rows rows_;  // Written before the state becomes Loaded, and read only after that.
-  SlimLock lock_;
-  Condition ended_;
+  Rows rows_;      // Written before the state becomes Loaded, and read only after that.
+  SlimLock lock_;  // Guards the state's leaving Loading, and all below.
+  Resume resume_;
+  static constexpr size_t kFewestWaitersToPrune = 1024;
+  Waiters waiters_;
+  size_t prune_at_ = kFewestWaitersToPrune;
 };
 
 }  // namespace quorvanta

@@ -31,6 +31,16 @@ std::shared_ptr<PendingCall> TimedBegin(StandInExcel& excel, const Formula& form
   return call;
 }
 
+// Begins the calls from eight threads.
+Calls BeginOnEightThreads(StandInExcel& excel, const std::vector<Formula>& formulas) {
+  constexpr int kThreads = 8;
+  Calls calls(formulas.size());
+  RunOnThreads(kThreads, [&](int thread) {
+    for (size_t i = thread; i < formulas.size(); i += kThreads) calls[i] = excel.Begin(formulas[i]);
+  });
+  return calls;
+}
+
 class CancellationOnItsWay : public PinboardFixture {};
 
 // The late answer reaches Excel after the cancellation, which refuses it, and the add-in frees it.
@@ -95,6 +105,79 @@ TEST_F(ReplacedSelection, IsFreedWhenTheLastCallWithItReturns) {
   PrintReturns("replacing a selection that another call holds", took, idle);
   EXPECT_TRUE(
       Eventually([&] { return MeasureFootprint().heap_bytes < before + (loaded - before) / 4; }));
+}
+
+class StockAwaitingItsTable : public PinboardFixture {
+ protected:
+  static constexpr int kProducts = 1000;
+
+  StockAwaitingItsTable() : PinboardFixture({.products = kProducts}) {}
+
+  // The stock of every product at location 1, while the server keeps its table back.
+  Calls BeginStockWhileTheTableIsHeld() {
+    Open();
+    EXPECT_EQ(Ask({"product.price", "1"}), SamplePrice(1));
+    idle_ = excel_->TakeLongestReturn();
+
+    server_.Hold("select");
+    std::vector<Formula> stock;
+    for (int pid = 1; pid <= kProducts; ++pid) {
+      stock.push_back(Pinboard({"product.onhand", std::to_string(pid), "1"}, {.row = pid}));
+    }
+    Calls calls = BeginOnEightThreads(*excel_, stock);
+    held_up_ = excel_->TakeLongestReturn();
+    EXPECT_TRUE(
+        std::ranges::none_of(calls, [](const auto& call) { return call->Answer().has_value(); }));
+    EXPECT_TRUE(Eventually([this] { return server_.RequestCount("select") == 1; }));
+    return calls;
+  }
+
+  void ExpectStock(const Calls& calls) {
+    for (int pid = 1; pid <= kProducts; ++pid) {
+      ASSERT_EQ(calls[pid - 1]->Wait(), SampleOnHand(pid, 1)) << pid;
+    }
+    excel_->EndCalculation();
+  }
+
+  ReturnTime idle_{};
+  ReturnTime held_up_{};
+};
+
+TEST_F(StockAwaitingItsTable, IsAnsweredFromItWhenItComes) {
+  const Calls calls = BeginStockWhileTheTableIsHeld();
+  PrintReturns("1,000 stock pinboards on 8 threads awaiting their table", held_up_, idle_);
+
+  server_.Release();
+  ExpectStock(calls);
+  EXPECT_EQ(Counter("product.onhand", "autocache"), kProducts);
+  EXPECT_EQ(server_.RequestCount(kPinboardRoute), 1);
+}
+
+TEST_F(StockAwaitingItsTable, IsAskedOfTheServerWhenItsFetchFails) {
+  const Calls calls = BeginStockWhileTheTableIsHeld();
+  server_.Script("location_id=1", {.status = 500});
+  server_.Release();
+  ExpectStock(calls);
+  EXPECT_EQ(Counter("product.onhand", "autocache"), 0);
+  EXPECT_EQ(server_.RequestCount(kPinboardRoute), 1 + kProducts);
+}
+
+// A sheet of volatile cells asks again at every calculation while a table keeps coming; what the
+// older calculations asked is let go of, and only the newest calls are answered.
+TEST_F(StockAwaitingItsTable, LetsGoOfCallsThatNobodyWaitsForAnyMore) {
+  Open();
+  server_.Hold("select");
+  for (int round = 0; round < 3; ++round) {
+    for (int pid = 1; pid <= kProducts; ++pid) {
+      excel_->Begin(Pinboard({"product.onhand", std::to_string(pid), "1"}, {.row = pid}));
+    }
+    excel_->CancelCalculation();
+  }
+  const auto last = excel_->Begin(Pinboard({"product.onhand", "7", "1"}));
+  EXPECT_LT(web_.Statistic("activepinboardcount"), 3 * kProducts);
+  server_.Release();
+  EXPECT_EQ(last->Wait(), SampleOnHand(7, 1));
+  excel_->EndCalculation();
 }
 
 }  // namespace

@@ -115,17 +115,27 @@ TEST_F(PinboardCaches, ProductTablesAreLoadedOnceAndAnswerForEveryProduct) {
   EXPECT_EQ(server_.RequestCount("select"), 5);
 }
 
-TEST_F(PinboardCaches, TheServerIsAskedWhileATableIsOnItsWay) {
+// A cost is asked of the server while its table is on its way; stock awaits its table, with no
+// thread waiting meanwhile, and every call of it is answered from the table when it comes.
+TEST_F(PinboardCaches, StockAwaitsItsTableWhileACostIsAskedOfTheServer) {
   Open();
   server_.Hold("select");
   for (const int pid : {1, 2}) {
     EXPECT_EQ(Ask({"product.currentcost", std::to_string(pid)}), SampleCost(pid));
-    EXPECT_EQ(Ask({"product.onhand", std::to_string(pid), "1"}), SampleOnHand(pid, 1));
   }
-  EXPECT_EQ(server_.RequestCount(kPinboardRoute), 4);
+  std::vector<std::shared_ptr<PendingCall>> stock;
+  for (const int pid : {1, 2}) {
+    stock.push_back(excel_->Begin(Pinboard({"product.onhand", std::to_string(pid), "1"})));
+  }
+  EXPECT_TRUE(Eventually([this] { return server_.RequestCount("location_id=1") == 1; }));
+  EXPECT_EQ(server_.RequestCount(kPinboardRoute), 2);
+  EXPECT_FALSE(stock[0]->Answer() || stock[1]->Answer());
 
   server_.Release();
-  EXPECT_TRUE(TableLoads("product.onhand", "1"));
+  for (const int pid : {1, 2}) EXPECT_EQ(stock[pid - 1]->Wait(), SampleOnHand(pid, 1));
+  excel_->EndCalculation();
+  EXPECT_EQ(Counter("product.onhand", "autocache"), 2);
+  EXPECT_EQ(server_.RequestCount(kPinboardRoute), 2);
 }
 
 TEST_F(PinboardCaches, ATableThatFailedToLoadIsNotTakenForAnEmptyOne) {

@@ -34,15 +34,19 @@ TEST_F(ImpatientPool, StartsWorkersAgainAfterAllHaveLeft) {
   EXPECT_EQ(PinboardStats_For("echo").error, kRequests);
 }
 
-// A worker turns to the priority queue after its last look at the shards. Four that are held up
-// there are as many as a short shard is given, so a new request has none but them.
+// A worker turns to the priority queue after its last look at the shards. The first call of a
+// description or a cost waits there while its table loads, and then asks the server. Four that are
+// held up, two of them from there, are as many as a short shard is given, so a new request has
+// none but them.
 TEST_F(ImpatientPool, ServesARequestThatComesAsItsLastWorkersAreAboutToLeave) {
   DataServer server;
   profile_.Publish({.nodes = {std::make_shared<ServerNode>(NodeSettings{.ip = server.Url()})}});
   server.Hold();
   std::vector<std::shared_ptr<PendingCall>> held;
-  for (const char* location : {"1", "2", "3", "4"}) {
-    held.push_back(Submit({"product.onhand", {"1", location}}));
+  for (const PinboardQuery& query :
+       {PinboardQuery{"product.description", {"1"}}, PinboardQuery{"product.currentcost", {"1"}},
+        PinboardQuery{"sum", {"1"}}, PinboardQuery{"sum", {"2"}}}) {
+    held.push_back(Submit(query));
   }
   ASSERT_TRUE(Eventually([&] { return server.RequestCount("Pinboard") == std::ssize(held); }));
 
