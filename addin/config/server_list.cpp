@@ -67,10 +67,11 @@ ServerProfile* ServerList_Active() { return TheAddinContext().active_profile; }
 
 void ServerList_ActivateFirst() {
   ServerProfile* const first = FindFirst([](const ProfileContents&) { return true; });
-  // Many calculation threads get here at once. One of them saves.
+  // Many calculation threads get here at once. One of them has the settings saved, by a thread of
+  // the add-in: a slow disk or a file held by another program would hold up Excel.
   ServerProfile* none = nullptr;
   if (first && TheAddinContext().active_profile.compare_exchange_strong(none, first)) {
-    Settings_Save();
+    Settings_SaveSoon();
   }
 }
 

@@ -25,7 +25,8 @@ ServerProfile* ServerList_FindByPath(std::wstring_view path);
 // The active profile, or null. Takes no lock.
 ServerProfile* ServerList_Active();
 
-// When no profile is active, makes the first one active and saves the settings.
+// When no profile is active, makes the first one active and has the settings saved soon, on a
+// thread of the add-in.
 void ServerList_ActivateFirst();
 
 enum class SaveSettings { No, Yes };

@@ -6,6 +6,7 @@
 #include "addin/config/config_file.h"
 #include "addin/config/json_readers.h"
 #include "addin/config/server_list.h"
+#include "foundation/sync/thread.h"
 #include "foundation/system/immortal.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
@@ -51,6 +52,26 @@ struct SettingsFile {
 SettingsFile& TheSettingsFile() {
   static Immortal<SettingsFile> file;
   return *file;
+}
+
+// One thread at a time saves for Settings_SaveSoon, and saves again while more are wanted.
+struct SoonSaves {
+  std::atomic<bool> wanted = false;
+  std::atomic<bool> saving = false;
+};
+
+SoonSaves& TheSoonSaves() {
+  static Immortal<SoonSaves> saves;
+  return *saves;
+}
+
+// Whoever wants a save after the last look at `wanted` finds `saving` false, and starts a thread.
+void SaveWhileWanted() {
+  SoonSaves& saves = TheSoonSaves();
+  do {
+    while (saves.wanted.exchange(false)) Settings_Save();
+    saves.saving = false;
+  } while (saves.wanted && !saves.saving.exchange(true));
 }
 
 const IntegerSetting* FindSetting(std::string_view key) {
@@ -154,6 +175,16 @@ bool Settings_Save() {
   SettingsFile& file = TheSettingsFile();
   const ExclusiveLock saving(file.lock);
   return WriteSettingsFile(file);
+}
+
+void Settings_SaveSoon() {
+  SoonSaves& saves = TheSoonSaves();
+  saves.wanted = true;
+  if (saves.saving.exchange(true)) return;
+  if (StartThread(SaveWhileWanted)) return;
+  // Without a thread, the change would be lost at the next opening.
+  saves.saving = false;
+  Settings_Save();
 }
 
 bool Settings_Change(std::string_view key, int32_t value) {

@@ -26,6 +26,11 @@ void Settings_Load(const std::wstring& path, ConfigFileReader& reader,
 // when the opening could not read it.
 bool Settings_Save();
 
+// The same on a thread of the add-in, for a change made in a worksheet function, which must not
+// wait for the disk. The change is in force already. However the saves fall, the last one writes
+// what is in force when it runs, so the file ends with the last change.
+void Settings_SaveSoon();
+
 // Changes and saves one of the settings that the configuration page may change. Any other key does
 // nothing. False when the file could not be written; the setting then keeps its value.
 [[nodiscard]] bool Settings_Change(std::string_view key, int32_t value);

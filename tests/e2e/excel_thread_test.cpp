@@ -9,6 +9,7 @@
 #include "tests/e2e/selection_fixture.h"
 #include "tests/support/footprint.h"
 #include "tests/support/sample_shop.h"
+#include "tests/support/slow_folder.h"
 
 namespace quorvanta::test {
 namespace {
@@ -75,8 +76,8 @@ class ReplacedSelection : public SelectionFixture {
   ReplacedSelection() : SelectionFixture({.products = kProducts}) {}
 };
 
-// The call that holds the old selection is inside Excel's xlAsyncReturn while the cell is given a
-// new one; the old one's memory goes when that call returns.
+// The calls that hold the old selection, on two threads, are inside Excel's xlAsyncReturn while the
+// cell is given a new one; the old one's memory goes when the last of them returns.
 TEST_F(ReplacedSelection, IsFreedWhenTheLastCallWithItReturns) {
   const CellAddress cell{.row = 1};
   ReturnTime idle;
@@ -87,10 +88,14 @@ TEST_F(ReplacedSelection, IsFreedWhenTheLastCallWithItReturns) {
   EXPECT_EQ(Calculate(Value(old_text, "description", last, "pid")), Description(kProducts));
   const size_t loaded = MeasureFootprint().heap_bytes;
 
-  constexpr uint64_t kHandle = 0x7000;
-  Excel().HoldNextAnswerTo(kHandle);
-  std::jthread holder([&] { Excel().Begin(Value(old_text, "pid", last, "pid"), kHandle)->Wait(); });
-  ASSERT_TRUE(Eventually([&] { return Excel().HeldAnswers() == 1; }));
+  constexpr uint64_t kHandles[] = {0x7000, 0x7001};
+  std::vector<std::jthread> holders;
+  for (const uint64_t handle : kHandles) {
+    Excel().HoldNextAnswerTo(handle);
+    holders.emplace_back(
+        [&, handle] { Excel().Begin(Value(old_text, "pid", last, "pid"), handle)->Wait(); });
+  }
+  ASSERT_TRUE(Eventually([&] { return Excel().HeldAnswers() == std::ssize(kHandles); }));
 
   std::shared_ptr<PendingCall> replacing;
   ReturnTime took{};
@@ -100,7 +105,7 @@ TEST_F(ReplacedSelection, IsFreedWhenTheLastCallWithItReturns) {
   EXPECT_GT(MeasureFootprint().heap_bytes, before + (loaded - before) / 2);
 
   Excel().LetAnswersGo();
-  holder.join();
+  holders.clear();
   replace.join();
   PrintReturns("replacing a selection that another call holds", took, idle);
   EXPECT_TRUE(
@@ -113,18 +118,22 @@ class StockAwaitingItsTable : public PinboardFixture {
 
   StockAwaitingItsTable() : PinboardFixture({.products = kProducts}) {}
 
-  // The stock of every product at location 1, while the server keeps its table back.
-  Calls BeginStockWhileTheTableIsHeld() {
-    Open();
-    EXPECT_EQ(Ask({"product.price", "1"}), SamplePrice(1));
-    idle_ = excel_->TakeLongestReturn();
-
-    server_.Hold("select");
+  // The stock of every product at location 1.
+  static std::vector<Formula> Stock() {
     std::vector<Formula> stock;
     for (int pid = 1; pid <= kProducts; ++pid) {
       stock.push_back(Pinboard({"product.onhand", std::to_string(pid), "1"}, {.row = pid}));
     }
-    Calls calls = BeginOnEightThreads(*excel_, stock);
+    return stock;
+  }
+
+  // While the server keeps the table back.
+  Calls BeginStockWhileTheTableIsHeld() {
+    Open();
+    EXPECT_EQ(Ask({"product.price", "1"}), SamplePrice(1));
+    server_.Hold("select");
+    excel_->TakeLongestReturn();
+    Calls calls = BeginOnEightThreads(*excel_, Stock());
     held_up_ = excel_->TakeLongestReturn();
     EXPECT_TRUE(
         std::ranges::none_of(calls, [](const auto& call) { return call->Answer().has_value(); }));
@@ -139,18 +148,20 @@ class StockAwaitingItsTable : public PinboardFixture {
     excel_->EndCalculation();
   }
 
-  ReturnTime idle_{};
   ReturnTime held_up_{};
 };
 
 TEST_F(StockAwaitingItsTable, IsAnsweredFromItWhenItComes) {
   const Calls calls = BeginStockWhileTheTableIsHeld();
-  PrintReturns("1,000 stock pinboards on 8 threads awaiting their table", held_up_, idle_);
-
   server_.Release();
   ExpectStock(calls);
   EXPECT_EQ(Counter("product.onhand", "autocache"), kProducts);
   EXPECT_EQ(server_.RequestCount(kPinboardRoute), 1);
+
+  // The same calls again, answered from the table before they return.
+  ExpectStock(BeginOnEightThreads(*excel_, Stock()));
+  PrintReturns("1,000 stock pinboards on 8 threads awaiting their table", held_up_,
+               excel_->TakeLongestReturn());
 }
 
 TEST_F(StockAwaitingItsTable, IsAskedOfTheServerWhenItsFetchFails) {
@@ -178,6 +189,68 @@ TEST_F(StockAwaitingItsTable, LetsGoOfCallsThatNobodyWaitsForAnyMore) {
   server_.Release();
   EXPECT_EQ(last->Wait(), SampleOnHand(7, 1));
   excel_->EndCalculation();
+}
+
+class FirstCallOnASlowDisk : public SelectionFixture {
+ protected:
+  FirstCallOnASlowDisk() { WriteSettings(R"({"autocache":1})"); }
+
+  // The first selection's call, which makes the first server the active one, since none is active
+  // at opening. True when it was answered with the disk as it is.
+  bool AnswersTheFirstSelection() {
+    begun_ = std::jthread([this] { first_ = TimedBegin(Excel(), Selection({"products"}), took_); });
+    return Eventually([this] { return first_ && first_->Answer(); });
+  }
+
+  // Of a selection's call with the active server chosen and nothing in the way.
+  ReturnTime IdleReturn() {
+    ReturnTime took;
+    TimedBegin(Excel(), Selection({"products"}, {.row = 2}), took)->Wait();
+    return took;
+  }
+
+  std::string SavedSettings() { return ReadFileContents(SettingsPath()).value_or(""); }
+
+  std::shared_ptr<PendingCall> first_;
+  std::jthread begun_;
+  ReturnTime took_{};  // By the first selection's call.
+};
+
+// The later of two changes made together ends in the file, whichever of their saves comes first.
+TEST_F(FirstCallOnASlowDisk, IsAnsweredBeforeTheSettingsAreSaved) {
+  Excel();
+  SlowFolder& folder = SlowFolder::Install(DataFolder());
+  folder.Hold();
+
+  const bool answered = AnswersTheFirstSelection();
+  std::jthread second_change([this] {
+    web.Post("/setconfig", R"({"addr":"server[*new*]","value":{"name":"second","ip":"h"}})");
+  });
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(Eventually([&] { return folder.Waiting() > 0; }));
+
+  folder.Release();
+  begun_.join();
+  second_change.join();
+  EXPECT_TRUE(Eventually([&] { return folder.Waiting() == 0; }));
+  EXPECT_THAT(SavedSettings(), testing::HasSubstr(R"("activeserver":"second")"));
+  PrintReturns("the first selection while the settings folder holds each write", took_,
+               IdleReturn());
+}
+
+// The save fails while another program holds the file, and says so as any save does.
+TEST_F(FirstCallOnASlowDisk, IsAnsweredWhileTheSettingsFileIsHeld) {
+  Excel();
+  {
+    const FileHandle held = BlockSaves(SettingsPath());
+    EXPECT_TRUE(AnswersTheFirstSelection());
+    EXPECT_TRUE(Eventually([&] { return web.Errors().size() == 1; }));
+    EXPECT_THAT(web.Errors().begin()->first, testing::StartsWith("Unable to save "));
+  }
+  begun_.join();
+  EXPECT_EQ(web.SetConfig("system.autocache", "0"), 200);
+  EXPECT_THAT(SavedSettings(), testing::HasSubstr(R"("activeserver":"main")"));
+  PrintReturns("the first selection while config.json is held", took_, IdleReturn());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/system/file.h"
 #include "tests/support/config_files.h"
 #include "tests/support/test_folders.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
@@ -149,7 +150,11 @@ TEST(ServerList, ACallUsesItsOverrideElseTheActiveServerElseTheFirst) {
   EXPECT_EQ(ServerList_ChooseForCall("west", caller), nullptr);
   EXPECT_EQ(ServerList_ChooseForCall("CAF\xC9", caller)->Name(), "café");
   EXPECT_EQ(ServerList_ChooseForCall("", caller)->Name(), "a");
-  EXPECT_THAT(*ReadFileContents(SettingsPath()), HasSubstr(R"("activeserver":"a")"));
+  // Saved by a thread of the add-in.
+  EXPECT_TRUE(Eventually([] {
+    return ReadFileContents(SettingsPath()).value_or("").find(R"("activeserver":"a")") !=
+           std::string::npos;
+  }));
 
   EXPECT_FALSE(ServerList_Activate("west", SaveSettings::Yes));
   EXPECT_TRUE(ServerList_Activate("Café", SaveSettings::Yes));

@@ -9,6 +9,7 @@
 #include "foundation/system/file.h"
 #include "tests/support/config_files.h"
 #include "tests/support/test_folders.h"
+#include "tests/support/waiting.h"
 
 namespace quorvanta::test {
 namespace {
@@ -68,11 +69,14 @@ TEST(Settings, EachOpeningForgetsWhatTheOneBeforeRead) {
   Config_Load();
   EXPECT_FALSE(FileExists(SettingsPath()));
 
+  // Saved by a thread of the add-in.
   ServerList_ActivateFirst();
-  EXPECT_EQ(ReadFileContents(SettingsPath()),
-            R"({"autoupdate":1,"autoupdatedaymask":111,"autoupdatereleasetype":0,)"
-            R"("usingreportlevel":0.0,"webserverport":0,"webserverautostart":0,"autocache":1,)"
-            R"("startcount":0,"activeserver":"a"})");
+  EXPECT_TRUE(Eventually([] {
+    return ReadFileContents(SettingsPath()) ==
+           R"({"autoupdate":1,"autoupdatedaymask":111,"autoupdatereleasetype":0,)"
+           R"("usingreportlevel":0.0,"webserverport":0,"webserverautostart":0,"autocache":1,)"
+           R"("startcount":0,"activeserver":"a"})";
+  }));
 }
 
 // The user may have turned updates off in a file that is not read; none of their settings is lost.
