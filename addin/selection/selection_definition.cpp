@@ -108,16 +108,31 @@ std::string_view ColumnOfOrderTerm(std::string_view term) {
   return plain ? Trimmed(column) : std::string_view();
 }
 
-// A name without the brackets that may enclose it.
-std::string_view Unbracketed(std::string_view name) {
-  if (name.size() >= 2 && name.starts_with('[') && name.ends_with(']')) {
+bool IsQuote(char c) { return c == ']' || c == '"' || c == '`'; }
+
+// A name without the brackets or quotes that may enclose it.
+std::string_view Unquoted(std::string_view name) {
+  if (name.size() >= 2 && IsQuote(name.back()) &&
+      name.front() == (name.back() == ']' ? '[' : name.back())) {
     return Trimmed(name.substr(1, name.size() - 2));
   }
   return name;
 }
 
 bool NamesAlike(std::string_view a, std::string_view b) {
-  return EqualsNoCase(Unbracketed(a), Unbracketed(b));
+  return EqualsNoCase(Unquoted(a), Unquoted(b));
+}
+
+// The name that an item of the select list ends with, which a bracket or quote may enclose with
+// its blanks: "qty as [unit qty]". The whole item where it is one word.
+std::string_view LastName(std::string_view item) {
+  item = Trimmed(item);
+  if (item.size() >= 2 && IsQuote(item.back())) {
+    const size_t start = item.rfind(item.back() == ']' ? '[' : item.back(), item.size() - 2);
+    if (start != std::string_view::npos) return item.substr(start);
+  }
+  const size_t blank = item.find_last_of(kWhiteSpace);
+  return blank == std::string_view::npos ? item : item.substr(blank + 1);
 }
 
 // The main field that a column of the order stands for: by its number in the select list, its
@@ -131,10 +146,9 @@ std::optional<size_t> MainFieldNamed(const SelectionDefinition& definition,
     return std::nullopt;
   }
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::vector<std::string_view> words = SplitFields(fields[i].name, kWhiteSpace);
-    std::erase(words, std::string_view());
-    const bool aliased = words.size() >= 2 && NamesAlike(words.back(), column);
-    if (!column.empty() && (NamesAlike(fields[i].name, column) || aliased)) return i;
+    const bool named =
+        NamesAlike(fields[i].name, column) || NamesAlike(LastName(fields[i].name), column);
+    if (!column.empty() && named) return i;
   }
   return std::nullopt;
 }

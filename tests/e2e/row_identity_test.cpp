@@ -45,6 +45,8 @@ TEST_F(RowIdentity, RowsThatChangePlacesOrAreReplacedTakeOnlyTheirOwnValues) {
       {"pid", "pid, seq", replace, OneColumn({kNullError, 20, 30})},
       {"pid", "pid desc, seq desc", replace, OneColumn({30, 20, kNullError})},
       {"pid as product", "product, seq", swap, OneColumn({kNullError, 20, 30})},
+      {"pid as [the product]", "[the product], seq", swap, OneColumn({kNullError, 20, 30})},
+      {R"(pid as \"product\")", "product desc, seq desc", swap, OneColumn({30, 20, kNullError})},
       {"pid", "1, seq desc", replace, OneColumn({20, kNullError, 30})},
   };
   const auto table = [](size_t i) { return "inv" + std::to_string(i); };
