@@ -6,7 +6,6 @@
 #include "addin/config/json_readers.h"
 #include "foundation/text/ascii.h"
 #include "foundation/text/code_page.h"
-#include "foundation/text/fields.h"
 #include "foundation/text/number_text.h"
 
 namespace quorvanta {
@@ -88,12 +87,37 @@ std::string FromWhereAndOrder(const SelectionDefinition& definition) {
   return sql;
 }
 
+// The terms of an order, split at the commas that no parenthesis or quote encloses:
+// "iif(qoh > 5, null, bin)" is one term.
+std::vector<std::string_view> OrderTerms(std::string_view order) {
+  std::vector<std::string_view> terms;
+  int depth = 0;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == '\'') {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (order[i] == '(') {
+      ++depth;
+    } else if (order[i] == ')') {
+      depth = std::max(depth - 1, 0);
+    } else if (order[i] == ',' && depth == 0) {
+      terms.push_back(order.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < order.size()) terms.push_back(order.substr(start));
+  return terms;
+}
+
 // An order can name an item of the select list by its number, or by a name that the list gives it.
 bool OrderMayNeedSelectList(const SelectionDefinition& definition) {
   const auto is_position = [](std::string_view term) {
     return IsDigits(Before(TrimmedLeft(term), kWhiteSpace));
   };
-  return std::ranges::any_of(SplitFields(definition.order, ","), is_position) ||
+  return std::ranges::any_of(OrderTerms(definition.order), is_position) ||
          !std::ranges::all_of(definition.fields, IsPlainFieldName, &FieldDefinition::name);
 }
 
@@ -158,7 +182,7 @@ std::optional<size_t> MainFieldNamed(const SelectionDefinition& definition,
 std::vector<std::string_view> OrderColumnsBeyondFields(const SelectionDefinition& definition) {
   std::vector<std::string_view> columns;
   if (!definition.from_text.empty()) return columns;
-  for (const std::string_view term : SplitFields(definition.order, ",")) {
+  for (const std::string_view term : OrderTerms(definition.order)) {
     const std::string_view column = ColumnOfOrderTerm(term);
     const auto same = [&](std::string_view other) { return NamesAlike(other, column); };
     if (IsPlainFieldName(column) && !MainFieldNamed(definition, column) &&

@@ -63,6 +63,11 @@ TEST(MainSql, GivesTheColumnsOfTheOrderThatAreNoBaseField) {
        "select pid from stock order by lower(name),qoh - 1,3",
        "select pid,qoh from stock order by lower(name),qoh - 1,3",
        1},
+      {{"pid"},
+       "iif(qoh > 5, null, bin),pid",
+       "select pid from stock order by iif(qoh > 5, null, bin),pid",
+       "select pid,qoh from stock order by iif(qoh > 5, null, bin),pid",
+       1},
       {{"pid"}, "", "select pid from stock", "select pid,qoh from stock", 1},
   };
   for (const auto& each : cases) {
