@@ -35,11 +35,21 @@ KernelHandle OpenNamedEvent(const char* name) {
   return KernelHandle(OpenEventW(SYNCHRONIZE, FALSE, AnsiToWide(name).c_str()));
 }
 
+// The test looks at the file now and then to see whether it is held yet, and has it open then.
+FileHandle OpenWhenShared(const char* path) {
+  constexpr int kAttempts = 500;
+  for (int attempt = 1;; ++attempt) {
+    FileHandle file = OpenWithoutSharing(path, GENERIC_READ, OPEN_EXISTING);
+    if (file || GetLastError() != ERROR_SHARING_VIOLATION || attempt == kAttempts) return file;
+    Sleep(10);
+  }
+}
+
 int Hold(const char* event_name, int milliseconds, std::span<char*> paths) {
   const KernelHandle go = OpenNamedEvent(event_name);
   std::vector<FileHandle> held;
   for (const char* path : paths) {
-    held.push_back(OpenWithoutSharing(path, GENERIC_READ, OPEN_EXISTING));
+    held.push_back(OpenWhenShared(path));
     if (!held.back()) return 1;
   }
   if (milliseconds == 0) Sleep(INFINITE);
