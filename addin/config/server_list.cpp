@@ -1,5 +1,7 @@
 #include "addin/config/server_list.h"
 
+#include <algorithm>
+
 #include "addin/config/addin_context.h"
 #include "addin/config/error_list.h"
 #include "addin/config/settings.h"
@@ -35,6 +37,16 @@ bool EqualAsFileNames(std::wstring_view a, std::wstring_view b) {
                               static_cast<int>(b.size()), /*bIgnoreCase=*/TRUE) == CSTR_EQUAL;
 }
 
+// The settings may name the server of a file that could not be read, which is known by another
+// name until the next opening.
+bool MayHideTheNamedServer() {
+  if (TheAddinContext().active_server_name.Get().empty()) return false;
+  ServerList& list = TheServerList();
+  const SharedLock reading(list.lock);
+  return std::ranges::any_of(list.profiles,
+                             [](const auto& profile) { return profile->FileIsHeld(); });
+}
+
 }  // namespace
 
 ServerProfile& ServerList_Add(std::unique_ptr<ServerProfile> profile) {
@@ -66,6 +78,8 @@ ServerProfile* ServerList_FindByPath(std::wstring_view path) {
 ServerProfile* ServerList_Active() { return TheAddinContext().active_profile; }
 
 void ServerList_ActivateFirst() {
+  // Another server would answer in its place, and be saved as the active one.
+  if (MayHideTheNamedServer()) return;
   ServerProfile* const first = FindFirst([](const ProfileContents&) { return true; });
   // Many calculation threads get here at once. One of them has the settings saved, by a thread of
   // the add-in: a slow disk or a file held by another program would hold up Excel.

@@ -42,6 +42,9 @@ class ServerProfile {
   // its last reading could not read it.
   [[nodiscard]] bool Save(ProfileContents contents);
 
+  // Whether its last reading could not read its file, so that it goes by its file's name.
+  bool FileIsHeld() const { return file_held_; }
+
   // Makes `contents` the profile's without saving them.
   void Publish(ProfileContents contents);
 

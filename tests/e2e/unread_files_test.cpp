@@ -1,5 +1,7 @@
 // Settings and profile files that the opening cannot read: none of the user's settings is lost.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "foundation/system/file.h"
@@ -58,13 +60,16 @@ class UnreadFiles : public testing::Test {
     web_.emplace(static_cast<uint16_t>(port));
   }
 
-  // Has another program hold the settings and the profile file until `go_` is set and so much
-  // longer, or for good with 0.
-  void Hold(std::optional<ChildProgram>& holder, int milliseconds) {
-    holder.emplace(L"file_holder.exe", L"hold " + kGoEvent + L" " + std::to_wstring(milliseconds) +
-                                           L" " + Quoted(settings_) + L" " + Quoted(profile_));
+  // Has another program hold the files, the settings and the profile by default, until `go_` is
+  // set and so much longer, or for good with 0.
+  void Hold(std::optional<ChildProgram>& holder, int milliseconds,
+            const std::vector<std::wstring>& paths = {}) {
+    const std::vector<std::wstring> held = paths.empty() ? std::vector{settings_, profile_} : paths;
+    std::wstring arguments = L"hold " + kGoEvent + L" " + std::to_wstring(milliseconds);
+    for (const std::wstring& path : held) arguments += L" " + Quoted(path);
+    holder.emplace(L"file_holder.exe", arguments);
     const auto ended = [&] { return holder->WaitForExit({}); };
-    ASSERT_TRUE(Eventually([&] { return (IsHeld(settings_) && IsHeld(profile_)) || ended(); }));
+    ASSERT_TRUE(Eventually([&] { return std::ranges::all_of(held, IsHeld) || ended(); }));
     ASSERT_FALSE(ended()) << "exit code " << ended().value_or(0);
   }
 
@@ -133,6 +138,22 @@ TEST_F(UnreadFiles, FilesHeldThroughTheOpeningAreNeverWrittenAndAreReadOnceFree)
   EXPECT_EQ(excel_->Calculate(Pinboard({"product.price", "7"})), SamplePrice(7));
   EXPECT_EQ(web_->SetConfig("server[0].refserver", "elsewhere"), 200);
   EXPECT_THAT(ReadFileContents(settings_), testing::Optional(HasSubstr(R"("own":[1])")));
+}
+
+// A server whose file could not be read is known by its file's name alone, which need not be the
+// one that the settings make active.
+TEST_F(UnreadFiles, NoOtherServerStandsInForAnActiveOneWhoseFileIsHeld) {
+  WriteDataFile(L"server_main.json", R"({"name":"Main Shop","node":[{"ip":"h"}]})");
+  WriteSettings(R"({"activeserver":"Main Shop"})");
+  WriteProfile("a", {{server_.Url(), "ann", "sesame"}});
+  std::optional<ChildProgram> holder;
+  ASSERT_NO_FATAL_FAILURE(Hold(holder, 0, {profile_}));
+
+  Open();
+  for (const CellValue& value : CalculateTwenty()) EXPECT_EQ(value, kNullError);
+  EXPECT_EQ(web_->SetConfig("system.autocache", "1"), 200);
+  EXPECT_THAT(ReadFileContents(settings_),
+              testing::Optional(HasSubstr(R"("activeserver":"Main Shop")")));
 }
 
 TEST_F(UnreadFiles, FilesHeldForAMomentAtTheOpeningAreRead) {
