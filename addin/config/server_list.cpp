@@ -37,9 +37,11 @@ bool EqualAsFileNames(std::wstring_view a, std::wstring_view b) {
                               static_cast<int>(b.size()), /*bIgnoreCase=*/TRUE) == CSTR_EQUAL;
 }
 
-// The settings may name the server of a file that could not be read, which is known by another
-// name until the next opening.
-bool MayHideTheNamedServer() {
+// The settings that could not be read name a server, and so may those that were read name the
+// server of a file that could not be: that server is known by its file's name until the next
+// opening.
+bool MayHideTheActiveServer() {
+  if (Settings_FileIsHeld()) return true;
   if (TheAddinContext().active_server_name.Get().empty()) return false;
   ServerList& list = TheServerList();
   const SharedLock reading(list.lock);
@@ -79,7 +81,7 @@ ServerProfile* ServerList_Active() { return TheAddinContext().active_profile; }
 
 void ServerList_ActivateFirst() {
   // Another server would answer in its place, and be saved as the active one.
-  if (MayHideTheNamedServer()) return;
+  if (MayHideTheActiveServer()) return;
   ServerProfile* const first = FindFirst([](const ProfileContents&) { return true; });
   // Many calculation threads get here at once. One of them has the settings saved, by a thread of
   // the add-in: a slow disk or a file held by another program would hold up Excel.

@@ -46,7 +46,9 @@ struct SettingsFile {
   SlimLock lock;
   std::wstring path;
   JsonDocument document;
-  bool held = false;  // It could not be read at the last opening, so no save may replace it.
+  // It could not be read at the last opening, so no save may replace it. Written under the lock,
+  // and read without it by worksheet functions, which must not wait for a save.
+  std::atomic<bool> held = false;
 };
 
 SettingsFile& TheSettingsFile() {
@@ -186,6 +188,8 @@ void Settings_SaveSoon() {
   saves.saving = false;
   Settings_Save();
 }
+
+bool Settings_FileIsHeld() { return TheSettingsFile().held; }
 
 bool Settings_Change(std::string_view key, int32_t value) {
   const IntegerSetting* const setting = FindSetting(key);

@@ -31,6 +31,10 @@ bool Settings_Save();
 // what is in force when it runs, so the file ends with the last change.
 void Settings_SaveSoon();
 
+// Whether the opening could not read the file, so that the settings in force need not be the
+// user's.
+bool Settings_FileIsHeld();
+
 // Changes and saves one of the settings that the configuration page may change. Any other key does
 // nothing. False when the file could not be written; the setting then keeps its value.
 [[nodiscard]] bool Settings_Change(std::string_view key, int32_t value);

@@ -140,18 +140,20 @@ TEST_F(UnreadFiles, FilesHeldThroughTheOpeningAreNeverWrittenAndAreReadOnceFree)
   EXPECT_THAT(ReadFileContents(settings_), testing::Optional(HasSubstr(R"("own":[1])")));
 }
 
-// A server whose file could not be read is known by its file's name alone, which need not be the
-// one that the settings make active.
-TEST_F(UnreadFiles, NoOtherServerStandsInForAnActiveOneWhoseFileIsHeld) {
+// The server that the settings make active may be known only to a file that could not be read:
+// the settings, or a server's file, which then goes by its file's name.
+TEST_F(UnreadFiles, NoOtherServerStandsInForAnActiveOneThatCouldNotBeRead) {
   WriteDataFile(L"server_main.json", R"({"name":"Main Shop","node":[{"ip":"h"}]})");
   WriteSettings(R"({"activeserver":"Main Shop"})");
   WriteProfile("a", {{server_.Url(), "ann", "sesame"}});
-  std::optional<ChildProgram> holder;
-  ASSERT_NO_FATAL_FAILURE(Hold(holder, 0, {profile_}));
-
-  Open();
-  for (const CellValue& value : CalculateTwenty()) EXPECT_EQ(value, kNullError);
-  EXPECT_EQ(web_->SetConfig("system.autocache", "1"), 200);
+  for (const std::wstring& file : {profile_, settings_}) {
+    SCOPED_TRACE(WideToUtf8(file));
+    std::optional<ChildProgram> holder;
+    ASSERT_NO_FATAL_FAILURE(Hold(holder, 0, {file}));
+    Open();
+    for (const CellValue& value : CalculateTwenty()) EXPECT_EQ(value, kNullError);
+    std::ignore = web_->SetConfig("system.autocache", "0");
+  }
   EXPECT_THAT(ReadFileContents(settings_),
               testing::Optional(HasSubstr(R"("activeserver":"Main Shop")")));
 }
