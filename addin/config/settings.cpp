@@ -1,5 +1,6 @@
 #include "addin/config/settings.h"
 
+#include <atomic>
 #include <span>
 
 #include "addin/config/addin_context.h"
