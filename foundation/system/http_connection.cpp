@@ -36,6 +36,7 @@ class ExchangeTime {
       : limits_(session.value_or(kSystemTimeouts)),
         response_wait_(session ? session->receive : kSystemResponseWait),
         pace_(request.pace) {
+    if (pace_ && limits_.receive > 0ms) longest_silence_ = limits_.receive;
     if (request.whole_within) end_ = TickClock::now() + *request.whole_within;
   }
 
@@ -44,7 +45,7 @@ class ExchangeTime {
     if (given_up_) return true;
     const TickTime now = TickClock::now();
     return (end_ && now >= *end_) ||
-           (pace_ && headers_ && now - last_byte_ >= pace_->longest_silence);
+           (longest_silence_ && headers_ && now - last_byte_ >= *longest_silence_);
   }
 
   // Before the request: cuts each of its waits to what is left. This and LimitRead give false, with
@@ -70,7 +71,9 @@ class ExchangeTime {
   // still allowed; else the system's is left alone while it is the shorter.
   bool LimitRead(HINTERNET request) const {
     std::optional<TickTime> end = end_;
-    if (pace_) end = std::min(end.value_or(TickTime::max()), last_byte_ + pace_->longest_silence);
+    if (longest_silence_) {
+      end = std::min(end.value_or(TickTime::max()), last_byte_ + *longest_silence_);
+    }
     if (!end) return true;
     const std::optional<Milliseconds> left = Left(*end);
     if (!left) return false;
@@ -86,7 +89,7 @@ class ExchangeTime {
     if (!pace_) return true;
     const TickTime now = TickClock::now();
     const Milliseconds since_headers = now - *headers_;
-    const bool silent = now - last_byte_ >= pace_->longest_silence;
+    const bool silent = longest_silence_ && now - last_byte_ >= *longest_silence_;
     const bool slow = since_headers >= pace_->grace &&
                       body_size * 1000 < pace_->least_bytes_per_second *
                                              static_cast<uint64_t>(since_headers.count());
@@ -109,6 +112,7 @@ class ExchangeTime {
   HttpTimeouts limits_;
   Milliseconds response_wait_;
   std::optional<HttpPace> pace_;
+  std::optional<Milliseconds> longest_silence_;  // Under a pace, by the tick clock.
   std::optional<TickTime> headers_;
   TickTime last_byte_;
   bool given_up_ = false;

@@ -39,19 +39,17 @@ struct HttpSessionOptions {
 
 // The pace below which a reply that may be large is given up as if none had come. The system's own
 // wait for a read runs on real time and is met by a byte a minute, so this is told by the tick
-// clock, between reads.
+// clock, between reads. The longest silence allowed is the session's own receive time-out.
 struct HttpPace {
-  Milliseconds longest_silence;     // With no byte of the body for this long.
   Milliseconds grace;               // From the response's headers, before the rate is held to:
   uint32_t least_bytes_per_second;  // the average since the headers.
 };
 
 // Tables over the proxy route and downloads, which run to tens of megabytes and may come over a
-// slow line: given up when the server stops, or sends so slowly that it would take hours, and after
-// `kLongestSteadyReply` in any case.
-inline constexpr HttpPace kSteadyReplyPace{.longest_silence = std::chrono::seconds(60),
-                                           .grace = std::chrono::minutes(2),
-                                           .least_bytes_per_second = 8'000};
+// slow line: given up when the server stops, or sends so slowly that it would hold a call for
+// hours, and after `kLongestSteadyReply` in any case.
+inline constexpr HttpPace kSteadyReplyPace{.grace = std::chrono::minutes(2),
+                                           .least_bytes_per_second = 1'000};
 inline constexpr Milliseconds kLongestSteadyReply = std::chrono::hours(2);
 
 struct HttpRequest {

@@ -88,40 +88,66 @@ TEST_F(SelectionTrouble, AReplyThatTricklesFailsTheFetchWithinItsBound) {
 }
 
 TEST_F(SelectionTrouble, ATableThatKeepsComingIsWaitedForAsLongAsItTakes) {
-  constexpr size_t kPiece = 100'000;
-  constexpr Milliseconds kPieceTime{5'000};  // 20 KB a second.
-  server.Execute("update products set description = printf('%130000d', pid)");
-  server.Script("", {.usual_body = true, .step_bytes = kPiece}, 1);
-  const Formula cell = Selection({"products"});
-  const auto calls = BeginWaitingCalls(TextOf(cell));
-  ASSERT_TRUE(Eventually([&] { return server.RequestCount() == 1; }));
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  const struct {
+    const char* what;
+    int description;  // Characters of each product's description, which make the reply long.
+    size_t piece;
+    Milliseconds pause;
+    Milliseconds long_pause;  // Once, after the fifth piece.
+    Milliseconds at_least;
+  } cases[] = {
+      {"20 KB a second", 130'000, 100'000, seconds(5), {}, minutes(10)},
+      {"1.2 KB a second", 10'800, 12'000, seconds(10), {}, minutes(15)},
+      {"a pause of 75 s", 100, 1'000, seconds(1), seconds(75), seconds(80)},
+  };
+  int loads = 0;
+  for (const auto& [what, description, piece, pause, long_pause, at_least] : cases) {
+    SCOPED_TRACE(what);
+    server.Execute("update products set description = printf('%" + std::to_string(description) +
+                   "d', pid)");
+    // The load of the table, and not the loads of its added columns that follow it.
+    const int before = server.RequestCount();
+    server.Script("", {.usual_body = true, .step_bytes = piece}, 1);
+    const Formula cell = Selection({"products"}, {++loads});
+    const auto calls = BeginWaitingCalls(TextOf(cell));
+    ASSERT_TRUE(Eventually([&] { return server.RequestCount() > before; }));
 
-  Milliseconds taken{};
-  for (; StepAfter(server, kPieceTime); taken += kPieceTime) {
+    Milliseconds taken{};
+    for (int pieces = 0;; ++pieces) {
+      const Milliseconds wait = pieces == 5 && long_pause > Milliseconds{} ? long_pause : pause;
+      if (!StepAfter(server, wait)) break;
+      taken += wait;
+    }
+    EXPECT_GE(taken, at_least);
+    EXPECT_EQ(AnswersTo(calls), right_answers);
+    EXPECT_EQ(web.ErrorCount(kNotFetched), 0);
   }
-  EXPECT_GT(taken, std::chrono::minutes(10));
-  EXPECT_EQ(AnswersTo(calls), right_answers);
-  EXPECT_EQ(web.ErrorCount(kNotFetched), 0);
 }
 
 TEST_F(SelectionTrouble, ATableThatStopsOrCreepsFailsTheFetch) {
   using std::chrono::seconds;
+  server.Execute("update products set description = printf('%1000d', pid)");
   const struct {
     const char* what;
     size_t piece;
     std::vector<Milliseconds> pauses;
   } cases[] = {
-      {"stops for over a minute", 100, {seconds(1), seconds(1), seconds(61), seconds(1)}},
+      {"stops for over 90 s", 100, {seconds(1), seconds(1), seconds(91), seconds(1)}},
       // The last is short of the retry delay, which would start the fetch again.
       {"a byte every 50 s", 1, {seconds(50), seconds(50), seconds(50), seconds(20)}},
+      // No pause reaches the silence allowed, but the reply averages 133 bytes a second.
+      {"10 KB every 75 s", 10'000, {seconds(1), seconds(75), seconds(75), seconds(20)}},
   };
   int failures = 0;
   for (const auto& [what, piece, pauses] : cases) {
     SCOPED_TRACE(what);
+    const int before = server.RequestCount();
     server.Script("", {.usual_body = true, .step_bytes = piece}, 1);
     const Formula cell = Selection({"products"}, {++failures});
     const auto calls = BeginWaitingCalls(TextOf(cell));
-    ASSERT_TRUE(Eventually([&] { return server.RequestCount() == failures; }));
+    ASSERT_TRUE(Eventually([&] { return server.RequestCount() > before; }));
     // The headers go at once, and the pace counts from when the add-in has read them; steps made
     // before that would count for nothing.
     SleepFor(Milliseconds(500));

@@ -9,6 +9,7 @@
 
 #include "addin/config/config.h"
 #include "foundation/system/file.h"
+#include "foundation/text/code_page.h"
 #include "tests/support/addin_clock.h"
 #include "tests/support/config_files.h"
 #include "tests/support/data_server.h"
@@ -138,8 +139,8 @@ TEST_F(WebPages, RequestsForAPageThatIsOnItsWayWaitForItsOneDownload) {
 }
 
 TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopy) {
-  // Far beyond the wait for the host, the minute of silence and the pace that a download is held
-  // to; five steps stay short of its two hours.
+  // Far beyond the wait for the host, the silence and the pace that a download is held to; five
+  // steps stay short of its two hours.
   constexpr Milliseconds kLongAfter{300'000};
   host_.Script("/online/excel/7/", {.body = "never whole", .trickle = Milliseconds(500)});
   const WebClient web;
@@ -156,6 +157,40 @@ TEST_F(WebPages, AHostThatTricklesAPageGivesWayToTheCarriedCopy) {
   EXPECT_THAT(page, HasSubstr("Quorvanta Excel Log"));
   clock_mover.join();
   EXPECT_EQ(host_.RequestCount("/online/excel/all/quorvantaexcellog.htm"), 1);
+}
+
+// A download may be silent for as long as the system would wait for a read, 30 s; one that is
+// given up is asked of the folder for all levels, and one that comes whole is kept.
+TEST_F(WebPages, AHostThatPausesIsWaitedForAsLongAsTheSystemWouldWait) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* page;
+    Milliseconds pause;
+    bool given_up;
+  } cases[] = {{"slow.htm", 25s, false}, {"slower.htm", 40s, true}};
+  const WebClient web;
+  const StandInExcel excel;
+  for (const auto& [page, pause, given_up] : cases) {
+    SCOPED_TRACE(page);
+    const std::string source = std::string("/online/excel/7/") + page;
+    host_.Script(source, {.body = "whole page", .step_bytes = 5}, 1);
+    {
+      const std::jthread clock_mover([&] {
+        if (!Eventually([&] { return host_.RequestCount(source) == 1; })) return;
+        SleepFor(500ms);  // The pace counts from when the add-in has read the headers.
+        StepAfter(host_, 1s);
+        StepAfter(host_, pause);
+      });
+      (void)web.Get(std::string("/rr/") + page);
+    }
+    const std::string common = std::string("/online/excel/all/") + page;
+    if (given_up) {
+      EXPECT_TRUE(Eventually([&] { return host_.RequestCount(common) == 1; }));
+    } else {
+      EXPECT_TRUE(Eventually([&] { return Cached(L"rr(7)_" + WidenBytes(page)) == "whole page"; }));
+      EXPECT_EQ(host_.RequestCount(common), 0);
+    }
+  }
 }
 
 TEST_F(WebPages, ANameThatCouldLeaveTheCacheIsNeitherReadNorFetched) {
