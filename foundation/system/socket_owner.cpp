@@ -3,15 +3,12 @@
 #include <iphlpapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "foundation/sync/slim_lock.h"
-#include "foundation/system/immortal.h"
-#include "foundation/system/scope_exit.h"
 #include "foundation/system/unique_handle.h"
 
 namespace quorvanta {
@@ -46,9 +43,18 @@ size_t UsedBytes(ULONG family, const std::vector<std::byte>& table) {
   return offsetof(MIB_TCP6TABLE_OWNER_PID, table) + rows * sizeof(MIB_TCP6ROW_OWNER_PID);
 }
 
-// Each call reads the whole table, so the first is made with room for as much as the last one
-// needed, and mostly the one call is enough.
-std::vector<std::byte> ReadTable(ULONG family, DWORD last_size) {
+// How large the last reading of a family's table was. Nothing else of a reading is kept, since the
+// table is as large as all the connections of the computer.
+std::atomic<DWORD>& LastSize(ULONG family) {
+  static std::atomic<DWORD> ipv4 = 0;
+  static std::atomic<DWORD> ipv6 = 0;
+  return family == AF_INET ? ipv4 : ipv6;
+}
+
+// Each call reads the whole table, so the first is made with room for as much as the last reading
+// needed, and mostly the one call is enough. Empty when it cannot be read.
+std::vector<std::byte> ReadTable(ULONG family) {
+  const DWORD last_size = LastSize(family);
   DWORD size = last_size + last_size / 4 + kSpareRows * sizeof(MIB_TCP6ROW_OWNER_PID);
   std::vector<std::byte> table(size);
   for (int attempt = 0; attempt < kTableAttempts; ++attempt) {
@@ -56,6 +62,7 @@ std::vector<std::byte> ReadTable(ULONG family, DWORD last_size) {
         GetExtendedTcpTable(table.data(), &size, FALSE, family, TCP_TABLE_OWNER_PID_ALL, 0);
     if (result == NO_ERROR) {
       table.resize(UsedBytes(family, table));
+      LastSize(family) = static_cast<DWORD>(table.size());
       return table;
     }
     if (result != ERROR_INSUFFICIENT_BUFFER) break;
@@ -63,57 +70,6 @@ std::vector<std::byte> ReadTable(ULONG family, DWORD last_size) {
     table.resize(size);
   }
   return {};
-}
-
-using TableBytes = std::shared_ptr<const std::vector<std::byte>>;
-
-// Connections that come together share a reading of the table, which takes long while there are
-// many: each reading serves every connection that was accepted before it began.
-class SharedTable {
- public:
-  explicit SharedTable(ULONG family) : family_(family) {}
-
-  // A table read after the call began.
-  TableBytes Fresh() {
-    uint64_t reading = 0;
-    {
-      const ExclusiveLock held(lock_);
-      const uint64_t wanted = begun_ + 1;
-      done_.Wait(held, [&] { return ended_ >= wanted || !reading_; });
-      if (ended_ >= wanted) return latest_;
-      reading_ = true;
-      reading = ++begun_;
-    }
-    // Those who wait are let go even when the reading fails; they look for their rows in vain.
-    const ScopeExit end_reading([&] {
-      const ExclusiveLock held(lock_);
-      ended_ = reading;
-      reading_ = false;
-      done_.WakeAll();
-    });
-    TableBytes table =
-        std::make_shared<const std::vector<std::byte>>(ReadTable(family_, last_size_));
-    const ExclusiveLock held(lock_);
-    latest_ = table;
-    if (!table->empty()) last_size_ = static_cast<DWORD>(table->size());
-    return table;
-  }
-
- private:
-  const ULONG family_;
-  SlimLock lock_;  // Guards all below.
-  Condition done_;
-  uint64_t begun_ = 0;  // Readings, counted as they begin and as they end.
-  uint64_t ended_ = 0;
-  bool reading_ = false;
-  TableBytes latest_;
-  DWORD last_size_ = 0;
-};
-
-TableBytes FreshTable(ULONG family) {
-  static Immortal<SharedTable> ipv4(AF_INET);
-  static Immortal<SharedTable> ipv6(AF_INET6);
-  return (family == AF_INET ? *ipv4 : *ipv6).Fresh();
 }
 
 bool PortIs(DWORD field, USHORT port) { return static_cast<USHORT>(field) == port; }
@@ -136,9 +92,9 @@ bool IsRowOf(const MIB_TCP6ROW_OWNER_PID& row, const sockaddr_in6& ours, const s
 template <typename Table, typename Address>
 void FindOwners(ULONG family, const std::vector<std::optional<Ends>>& connections,
                 std::vector<std::optional<DWORD>>& owners) {
-  const TableBytes bytes = FreshTable(family);
-  if (!bytes || bytes->empty()) return;
-  const auto& table = *reinterpret_cast<const Table*>(bytes->data());
+  const std::vector<std::byte> bytes = ReadTable(family);
+  if (bytes.empty()) return;
+  const auto& table = *reinterpret_cast<const Table*>(bytes.data());
   for (size_t i = 0; i < connections.size(); ++i) {
     if (!connections[i] || connections[i]->local.ss_family != static_cast<int>(family)) continue;
     const auto& ours = reinterpret_cast<const Address&>(connections[i]->local);

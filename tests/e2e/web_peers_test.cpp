@@ -81,7 +81,8 @@ TEST_F(WebPeers, OnlyProgramsOfExcelsOwnUserAreServed) {
   const IdleProcess other_users;
   table.RunAsOtherUser(other_users.Id());
 
-  const std::optional<DWORD> strangers[] = {other_users.Id(), kNoSuchProcess, std::nullopt};
+  // On Windows a connection without an owner is nobody's.
+  const std::optional<DWORD> strangers[] = {other_users.Id(), kNoSuchProcess, 0, std::nullopt};
   for (const std::optional<DWORD> stranger : strangers) {
     table.NameOwner(web_.Port(), stranger);
     EXPECT_EQ(AnswerToAChange(key_line), "") << stranger.value_or(0);
@@ -94,12 +95,23 @@ TEST_F(WebPeers, OnlyProgramsOfExcelsOwnUserAreServed) {
   EXPECT_THAT(AnswerToAChange(""), StartsWith("HTTP/1.1 403"));
   EXPECT_THAT(AnswerToAChange(key_line), StartsWith("HTTP/1.1 200"));
   EXPECT_THAT(Servers(), HasSubstr("bob"));
-
-  // Wine names no owner, so there the key alone decides.
-  table.Restore();
-  EXPECT_THAT(AnswerToAChange(""), StartsWith("HTTP/1.1 403"));
-  EXPECT_THAT(AnswerToAChange(key_line), StartsWith("HTTP/1.1 200"));
   EXPECT_THAT(flow_errors, ElementsAre(kStrangerFlow));
+}
+
+// Wine names no owner of any connection, so there the key alone decides, and the table is not read.
+TEST(WebPeersUnderWine, AreLetInOnTheKeyAloneWithoutAReadingOfTheTable) {
+  StandInTcpTable& table = StandInTcpTable::Installed();
+  table.ShowWine();
+  WriteProfile("main", {{"first"}});
+  const WebClient web;
+  const StandInExcel excel;
+  table.NameOwner(web.Port(), 0);
+  for (const bool with_key : {false, true}) {
+    RawClient client(web.Port());
+    client.Send("GET /excelconfig.json HTTP/1.1\r\n" + (with_key ? web.KeyLine() : "") + "\r\n");
+    EXPECT_THAT(client.Finish(), StartsWith(with_key ? "HTTP/1.1 200" : "HTTP/1.1 403"));
+  }
+  EXPECT_EQ(table.Readings(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/addin_imports.h"
@@ -80,9 +81,13 @@ StandInTcpTable::StandInTcpTable()
       real_open_token_(
           RealFunction<decltype(&OpenProcessToken)>(L"advapi32.dll", "OpenProcessToken")),
       real_token_facts_(
-          RealFunction<decltype(&GetTokenInformation)>(L"advapi32.dll", "GetTokenInformation")) {}
+          RealFunction<decltype(&GetTokenInformation)>(L"advapi32.dll", "GetTokenInformation")),
+      real_find_procedure_(
+          RealFunction<decltype(&GetProcAddress)>(L"kernel32.dll", "GetProcAddress")) {}
 
 void StandInTcpTable::Cover(HMODULE module) {
+  RedirectImportOnce(module, L"kernel32.dll", "GetProcAddress",
+                     reinterpret_cast<void*>(FindProcedure));
   RedirectImportOnce(module, L"iphlpapi.dll", "GetExtendedTcpTable",
                      reinterpret_cast<void*>(GetTable));
   RedirectImportOnce(module, L"advapi32.dll", "OpenProcessToken",
@@ -97,7 +102,9 @@ void StandInTcpTable::NameOwner(uint16_t port, std::optional<DWORD> process_id) 
   owner_ = process_id;
 }
 
-void StandInTcpTable::Restore() { NameOwner(0, 0); }
+void StandInTcpTable::ShowWine() { show_wine_ = true; }
+
+void StandInTcpTable::Restore() { NameOwner(0, GetCurrentProcessId()); }
 
 void StandInTcpTable::RunAsOtherUser(DWORD process_id) {
   const ExclusiveLock changing(lock_);
@@ -106,7 +113,7 @@ void StandInTcpTable::RunAsOtherUser(DWORD process_id) {
 
 std::optional<DWORD> StandInTcpTable::OwnerOf(uint16_t remote_port) const {
   const SharedLock reading(lock_);
-  if (port_ == 0 || remote_port != port_) return 0;
+  if (port_ == 0 || remote_port != port_) return GetCurrentProcessId();
   return owner_;
 }
 
@@ -116,6 +123,7 @@ DWORD WINAPI StandInTcpTable::GetTable(void* table, DWORD* size, BOOL sort, ULON
   if (table_class != TCP_TABLE_OWNER_PID_ALL) {
     return self.real_get_table_(table, size, sort, family, table_class, reserved);
   }
+  ++Installed().readings_;
   if (family == AF_INET) {
     const std::vector<std::byte> plain = ReadPlain([&](void* bytes, ULONG* length) {
       return self.real_plain_table_(static_cast<MIB_TCPTABLE*>(bytes), length, sort);
@@ -153,6 +161,17 @@ DWORD WINAPI StandInTcpTable::GetTable(void* table, DWORD* size, BOOL sort, ULON
     copy.dwOwningPid = *owner;
   }
   return Answer<MIB_TCP6TABLE_OWNER_PID>(owned, table, size);
+}
+
+// Wine is told by a function of its own, which the system has not.
+FARPROC WINAPI StandInTcpTable::FindProcedure(HMODULE module, const char* name) {
+  const bool is_wine_sign =
+      reinterpret_cast<uintptr_t>(name) > 0xFFFF && std::string_view(name) == "wine_get_version";
+  if (is_wine_sign && !Installed().show_wine_) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return Installed().real_find_procedure_(module, name);
 }
 
 BOOL WINAPI StandInTcpTable::OpenToken(HANDLE process, DWORD access, HANDLE* token) {

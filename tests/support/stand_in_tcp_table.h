@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -15,9 +16,11 @@ namespace quorvanta::test {
 
 // Takes the place of the system's table of TCP connections with their owning processes, and of the
 // reading of a process's user. Wine names no owner of a loopback connection, and takes seconds to
-// say so on a busy computer, so the table is built from the plain one, with owner 0 as Wine says;
-// except that the connections to one port, seen from their other end, have the owner that the
-// test names. There is one for the process, made at its first use. Any thread may call it.
+// say so on a busy computer, so the table is built from the plain one. The add-in would not read it
+// under Wine, so the stand-in also makes it take itself to be on Windows, unless a test asks for
+// Wine; and as on Windows, every connection is owned by this process, except that the connections
+// to one port, seen from their other end, have the owner that the test names. There is one for the
+// process, made at its first use. Any thread may call it.
 class StandInTcpTable {
  public:
   static StandInTcpTable& Installed();
@@ -26,15 +29,22 @@ class StandInTcpTable {
   // touched.
   void Cover(HMODULE module);
 
-  // Who owns each connection to `port` from now on: a process, by its id; or nobody, when the table
-  // leaves such connections out.
+  // Modules that are covered from now on, and that have not yet asked, learn that they run under
+  // Wine, as they do.
+  void ShowWine();
+
+  // Who owns each connection to `port` from now on: a process, by its id, or 0 as Wine says; or
+  // nobody, when the table leaves such connections out.
   void NameOwner(uint16_t port, std::optional<DWORD> process_id);
 
-  // The table names owner 0 again for every connection, as Wine does.
+  // This process owns every connection again.
   void Restore();
 
   // The user of that process is from now on another than the user of this one.
   void RunAsOtherUser(DWORD process_id);
+
+  // How often the table of connections with their owners has been read.
+  int Readings() const { return readings_; }
 
  private:
   friend class Immortal<StandInTcpTable>;
@@ -42,6 +52,7 @@ class StandInTcpTable {
   StandInTcpTable();
   static DWORD WINAPI GetTable(void* table, DWORD* size, BOOL sort, ULONG family,
                                TCP_TABLE_CLASS table_class, ULONG reserved);
+  static FARPROC WINAPI FindProcedure(HMODULE module, const char* name);
   static BOOL WINAPI OpenToken(HANDLE process, DWORD access, HANDLE* token);
   static BOOL WINAPI GetTokenFacts(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* facts,
                                    DWORD size, DWORD* needed);
@@ -55,10 +66,13 @@ class StandInTcpTable {
   decltype(&GetTcp6Table) real_plain_table6_;
   decltype(&OpenProcessToken) real_open_token_;
   decltype(&GetTokenInformation) real_token_facts_;
+  decltype(&GetProcAddress) real_find_procedure_;
+  std::atomic<bool> show_wine_ = false;
+  std::atomic<int> readings_ = 0;
 
   mutable SlimLock lock_;  // Guards all below.
   uint16_t port_ = 0;
-  std::optional<DWORD> owner_ = 0;
+  std::optional<DWORD> owner_;
   std::set<DWORD> other_users_;
   std::set<HANDLE> other_tokens_;
 };

@@ -80,12 +80,6 @@ struct SeatedConnection {
   ConnectionSeats::Seat seat;
 };
 
-// Only the programs of the user who runs Excel are served. Wine names no owner of any loopback
-// connection, so there the key of the pages has to be enough; on Windows no owner is a refusal.
-bool MayServe(PeerOwner owner) {
-  return owner == PeerOwner::ThisUser || (owner == PeerOwner::Unnamed && RunsUnderWine());
-}
-
 void ReportStranger(PeerOwner owner) {
   static std::atomic<TickTime::rep> last_report = 0;  // Never.
   const TickTime::rep now = TickClock::now().time_since_epoch().count();
@@ -123,6 +117,19 @@ std::vector<SOCKET> Raw(const std::vector<SocketHandle>& sockets) {
   return raw;
 }
 
+// Only the programs of the user who runs Excel are served. Wine names no owner of any loopback
+// connection, so there the key of the pages has to be enough; on Windows no owner is a refusal.
+bool MayServe(PeerOwner owner) {
+  return owner == PeerOwner::ThisUser || (owner == PeerOwner::Unnamed && RunsUnderWine());
+}
+
+// Wine reads its table by looking through every process's handles, which takes seconds while the
+// computer holds thousands of connections, only to name no owner; so there it is not read.
+std::vector<PeerOwner> OwnersOf(const std::vector<SocketHandle>& accepted) {
+  if (RunsUnderWine()) return std::vector<PeerOwner>(accepted.size(), PeerOwner::Unnamed);
+  return FindPeerOwners(Raw(accepted));
+}
+
 // Those that have spoken first: a browser sends its request as soon as it has connected. Of the
 // silent ones, those beyond the number of seats are closed: each would be seated only to be closed
 // for a later one, which has been silent for less time. So a flood costs no thread for them, and
@@ -144,7 +151,7 @@ void PutSpokenFirst(std::vector<SocketHandle>& accepted, size_t seats) {
 // served one is seated here, so that while every seat is busy the rest wait in the backlog.
 void Serve(std::vector<SocketHandle> accepted, const SharedService& service) {
   PutSpokenFirst(accepted, service->limits.seats);
-  const std::vector<PeerOwner> owners = FindPeerOwners(Raw(accepted));
+  const std::vector<PeerOwner> owners = OwnersOf(accepted);
   for (size_t i = 0; i < accepted.size(); ++i) {
     if (!MayServe(owners[i])) {
       accepted[i].Reset();
