@@ -1,6 +1,7 @@
 #include "webui/http/web_connection.h"
 
 #include "foundation/system/socket.h"
+#include "foundation/text/ascii.h"
 #include "foundation/text/string_printf.h"
 #include "webui/http/request_origin.h"
 
@@ -13,6 +14,17 @@ struct Abort {
   int code;
   const char* reason;
 };
+
+// "Connection: close", which ends the connection once the response has gone.
+bool AsksForTheEnd(const WebRequest& request) {
+  const std::string* const options = request.FindHeader("connection");
+  if (!options) return false;
+  std::string_view rest = *options;
+  while (!rest.empty()) {
+    if (EqualsNoCase(Trimmed(TakeField(rest, ",")), "close")) return true;
+  }
+  return false;
+}
 
 bool WebConnection_Send(SOCKET socket, const WebResponse& response, TickTime deadline) {
   // In one piece, or the body would wait for the peer to acknowledge the head.
@@ -40,11 +52,12 @@ class WebConnection {
     return true;
   }
 
-  // False when the connection is to end: a request was refused, or a response broke off, since
-  // the peer could not tell where the next one begins.
+  // False when the connection is to end: a request was refused or asked for the end, a response
+  // broke off, since the peer could not tell where the next one begins, or the connection's time
+  // is over, which a request that waited behind others does not lengthen.
   bool AnswerCompleteRequests() {
-    const TickTime send_deadline = start_ + service_.limits.blocked_send;
     while (const WebRequest* head = reader_.Head()) {
+      if (TickClock::now() >= EndOfLife()) return false;
       seat_.Busy();
       if (!admitted_) {
         if (const std::optional<WebResponse> refusal = RefusalOf(*head)) return Refuse(*refusal);
@@ -54,8 +67,13 @@ class WebConnection {
       if (!request) return true;
       admitted_ = false;
       ++answered_;
-      const std::optional<WebResponse> response = service_.router(*request);
+      const bool last = AsksForTheEnd(*request);
+      std::optional<WebResponse> response = service_.router(*request);
+      if (response && last) response->headers.emplace_back("Connection: close");
+      // Each response may take as long to send, however old the connection is.
+      const TickTime send_deadline = TickClock::now() + service_.limits.blocked_send;
       if (response && !WebConnection_Send(socket_, *response, send_deadline)) return false;
+      if (last) return false;
       head_began_ = TickClock::now();
     }
     if (reader_.IsInHead() && reader_.BufferedBytes() > service_.limits.head_bytes) {

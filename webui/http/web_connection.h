@@ -19,7 +19,7 @@ struct WebLimits {
   Milliseconds within_request{120'000};  // From one byte to the next.
   size_t head_bytes = 64 * 1024;
   size_t request_bytes = 20'000'000;   // Of a head and a body together.
-  Milliseconds blocked_send{300'000};  // From the start of the connection.
+  Milliseconds blocked_send{300'000};  // From the start of each response.
   // What a refused peer may still send, so that it reads the refusal before the socket closes.
   Milliseconds after_refusal{1'000};
   size_t after_refusal_bytes = 64 * 1024;

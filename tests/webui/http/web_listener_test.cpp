@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -228,12 +229,16 @@ TEST(WebListener, AFloodOfSilentConnectionsTakesNoMoreThreadsThanItsSeats) {
   for (auto& client : busy) client.reset();
   EXPECT_THAT(spoken.Finish(), EndsWith("spoken"));
 
-  const auto closed = [&] { return std::ranges::count_if(silent, &RawClient::IsClosed); };
-  EXPECT_TRUE(Eventually([&] { return closed() == kSilent - kSeats; }));
-  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads + kSeats; }, 2s));
-  RawClient newest(port);
-  EXPECT_TRUE(Eventually([&] { return closed() == kSilent - kSeats + 1; }));
-  EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads + kSeats; }, 2s));
+  // How many of the silent ones are taken in together, and so how many are closed, depends on
+  // when each reaches the backlog; at most the seats' number are left open.
+  const auto open = [&] {
+    return std::ranges::count_if(silent, std::not_fn(&RawClient::IsClosed));
+  };
+  EXPECT_TRUE(Eventually([&] { return open() <= kSeats; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads + kSeats; }, 2s));
+  silent.emplace_back(port);
+  EXPECT_TRUE(Eventually([&] { return open() <= kSeats; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() <= threads + kSeats; }, 2s));
 }
 
 TEST(WebListener, GivesUpOnAPeerThatDoesNotRead) {
