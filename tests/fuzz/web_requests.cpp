@@ -21,8 +21,11 @@ struct Outcome {
   bool idle;
 };
 
-Outcome ReceiveInPieces(std::string_view bytes, size_t piece_size) {
-  WebRequestReader reader;
+// Keeps the cookies whose names begin with "k", as the server keeps its keys.
+bool IsKeyCookie(std::string_view name, std::string_view) { return name.starts_with('k'); }
+
+Outcome ReceiveInPieces(std::string_view bytes, size_t piece_size, WebCookieFilter kept = {}) {
+  WebRequestReader reader({}, std::move(kept));
   std::vector<WebRequest> requests;
   for (size_t at = 0; at < bytes.size(); at += piece_size) {
     reader.Append(bytes.substr(at, piece_size));
@@ -95,8 +98,10 @@ void CheckOriginCannotBeHidden(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(AsText({data, size}));
   const Outcome at_once = ReceiveInPieces(bytes, size);
+  const Outcome filtered = ReceiveInPieces(bytes, size, IsKeyCookie);
   for (const size_t piece_size : {size_t{1}, size / 3 + 1}) {
     REQUIRE(AreSame(ReceiveInPieces(bytes, piece_size), at_once));
+    REQUIRE(AreSame(ReceiveInPieces(bytes, piece_size, IsKeyCookie), filtered));
   }
   for (const WebRequest& request : at_once.requests) {
     CheckRequest(request, bytes);

@@ -35,7 +35,10 @@ bool WebConnection_Send(SOCKET socket, const WebResponse& response, TickTime dea
 class WebConnection {
  public:
   WebConnection(SOCKET socket, const WebService& service, ConnectionSeats::Seat& seat)
-      : socket_(socket), service_(service), seat_(seat) {
+      : socket_(socket),
+        service_(service),
+        seat_(seat),
+        reader_(service.limits.head, service.cookies) {
     seat_.Waiting(start_);
   }
 
@@ -76,9 +79,7 @@ class WebConnection {
       if (last) return false;
       head_began_ = TickClock::now();
     }
-    if (reader_.IsInHead() && reader_.BufferedBytes() > service_.limits.head_bytes) {
-      return Refuse({.status = kHttpHeadTooLarge});
-    }
+    if (reader_.HeadIsTooLarge()) return Refuse({.status = kHttpHeadTooLarge});
     if (reader_.IsIdle()) seat_.Waiting(last_data_);
     return true;
   }

@@ -17,7 +17,7 @@ struct WebLimits {
   Milliseconds between_requests{90'000};
   Milliseconds whole_head{10'000};       // From the first byte of a head to its end.
   Milliseconds within_request{120'000};  // From one byte to the next.
-  size_t head_bytes = 64 * 1024;
+  WebHeadLimits head;
   size_t request_bytes = 20'000'000;   // Of a head and a body together.
   Milliseconds blocked_send{300'000};  // From the start of each response.
   // What a refused peer may still send, so that it reads the refusal before the socket closes.
@@ -30,6 +30,7 @@ struct WebLimits {
 struct WebService {
   WebGate gate;
   WebRouter router;
+  WebCookieFilter cookies;  // Those that the gate and the router look at.
   WebLimits limits;
   uint16_t port;
   std::shared_ptr<ConnectionSeats> seats;

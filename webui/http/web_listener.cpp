@@ -188,13 +188,13 @@ std::optional<uint16_t> StartWebListener(uint16_t port, WebRouter router, const 
 }
 
 std::optional<uint16_t> StartWebListener(uint16_t port, WebGate gate, WebRouter router,
-                                         const WebLimits& limits) {
+                                         const WebLimits& limits, WebCookieFilter cookies) {
   RunsUnderWine();  // Decided once, before the first connection.
   std::optional<WebListener> listener = Listen(port);
   if (!listener) return std::nullopt;
 
   const auto service = std::make_shared<const WebService>(
-      WebService{std::move(gate), std::move(router), limits, listener->port,
+      WebService{std::move(gate), std::move(router), std::move(cookies), limits, listener->port,
                  std::make_shared<ConnectionSeats>(limits.seats)});
   for (SocketHandle* socket : {&listener->ipv4, &listener->ipv6}) {
     if (!*socket) continue;

@@ -80,15 +80,11 @@ std::optional<WebRequest> WebRequestReader::Next() {
 }
 
 std::optional<WebRequest> WebRequestReader::TakeHead() {
-  if (input_.size() < kShortestRequest) return std::nullopt;
-  const size_t end = input_.find(kEndOfHead, std::max<size_t>(searched_, 1));
-  if (end == std::string::npos) {
-    searched_ = input_.size() - (kEndOfHead.size() - 1);
-    return std::nullopt;
-  }
-  WebRequest request = WebRequest_ParseHead(std::string_view(input_).substr(0, end));
-  input_.erase(0, end + kEndOfHead.size());
-  searched_ = 0;
+  const std::optional<size_t> end = scanner_.Scan(input_);
+  if (!end || input_.size() < kShortestRequest || scanner_.IsTooLarge(input_)) return std::nullopt;
+  WebRequest request = WebRequest_ParseHead(std::string_view(input_).substr(0, *end));
+  input_.erase(0, *end + kEndOfHead.size());
+  scanner_.Restart();
   return request;
 }
 

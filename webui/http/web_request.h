@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "webui/http/web_head_scanner.h"
+
 namespace quorvanta {
 
 enum class WebMethod { Other = 0, Get = 1, Post = 3, Options = 4, Put = 5 };
@@ -31,15 +33,21 @@ WebRequest WebRequest_ParseHead(std::string_view head);
 // The announced length of the body. 0 when it is absent, negative or not a number.
 size_t WebRequest_GetContentLength(const WebRequest& request);
 
-// Cuts the bytes of one connection into requests, however they are spread over receives. Belongs
-// to one thread.
+// Cuts the bytes of one connection into requests, however they are spread over receives. Of the
+// cookies it keeps only those that `kept` names. Belongs to one thread.
 class WebRequestReader {
  public:
+  explicit WebRequestReader(const WebHeadLimits& limits = {}, WebCookieFilter kept = {})
+      : scanner_(limits, std::move(kept)) {}
+
   void Append(std::string_view bytes) { input_ += bytes; }
 
   // The head of the next request, once all of it has arrived, and until its body has too. Null
-  // before.
+  // before, and for a head that is too large.
   const WebRequest* Head();
+
+  // True once the head that is coming is larger than the limits allow. It never comes.
+  bool HeadIsTooLarge() const { return !awaiting_body_ && scanner_.IsTooLarge(input_); }
 
   // The next request, once all of it has arrived.
   std::optional<WebRequest> Next();
@@ -57,7 +65,7 @@ class WebRequestReader {
   std::optional<WebRequest> TakeHead();
 
   std::string input_;
-  size_t searched_ = 0;  // No head ends in so many bytes, so a huge one is not searched again.
+  WebHeadScanner scanner_;  // Of the head that begins `input_`, when no body is awaited.
   std::optional<WebRequest> awaiting_body_;
 };
 

@@ -1,6 +1,7 @@
 #include "webui/routes/page_access.h"
 
 #include <algorithm>
+#include <array>
 
 #include "foundation/system/immortal.h"
 #include "foundation/system/secret.h"
@@ -141,6 +142,12 @@ std::string PageAccess::CookieName(PageKey key) const {
 
 const std::string& PageAccess::Secret(PageKey key) const {
   return key == PageKey::Dialog ? dialog_key_ : key_;
+}
+
+bool PageAccess::IsKey(std::string_view name, std::string_view value) const {
+  return std::ranges::any_of(std::array{PageKey::Browser, PageKey::Dialog}, [&](PageKey key) {
+    return port_ != 0 && name == CookieName(key) && IsSecret(value, Secret(key));
+  });
 }
 
 bool PageAccess::CarriesKey(const WebRequest& request, PageKey key) const {

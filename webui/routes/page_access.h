@@ -45,6 +45,10 @@ class PageAccess {
   // takes a ticket nor routes.
   std::optional<WebResponse> Refuse(const WebRequest& head) const;
 
+  // True for a cookie that holds one of the keys under its name: the one kind of cookie that is
+  // looked at.
+  bool IsKey(std::string_view name, std::string_view value) const;
+
   // Hands a request that carries the key to `router`, answers a visit with a ticket, or refuses.
   std::optional<WebResponse> Route(const WebRequest& request, const WebRouter& router);
 

@@ -23,7 +23,10 @@ int Start() {
   const std::optional<uint16_t> port = StartWebListener(
       static_cast<uint16_t>(wanted),
       [](const WebRequest& head) { return ThePageAccess().Refuse(head); },
-      [](const WebRequest& request) { return ThePageAccess().Route(request, RouteRequest); });
+      [](const WebRequest& request) { return ThePageAccess().Route(request, RouteRequest); }, {},
+      [](std::string_view name, std::string_view value) {
+        return ThePageAccess().IsKey(name, value);
+      });
   if (!port) {
     RSFlow_ErrorWsa(kStartFailedFlow);
     return kWebServerFailed;

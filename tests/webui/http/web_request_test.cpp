@@ -39,6 +39,65 @@ TEST(WebRequestReader, FindsTheSameRequestsWhereverTheBytesAreCut) {
   }
 }
 
+TEST(WebRequestReader, KeepsOnlyTheCookiesThatItIsToldOfWhereverTheBytesAreCut) {
+  constexpr std::string_view kStream =
+      "GET /a HTTP/1.1\r\nCookie: other=1; key=k1; x\r\nHost: h\r\n\r\n"
+      "GET /b HTTP/1.1\r\nCOOKIE:key=k2;other=2\r\n\n\r\n\r\n"
+      "POST /c HTTP/1.1\r\nContent-Length: 17\r\n\r\nCookie: other=3\r\n";
+  const WebCookieFilter keys = [](std::string_view name, std::string_view) {
+    return name == "key";
+  };
+  for (size_t piece = 1; piece <= kStream.size(); ++piece) {
+    WebRequestReader reader({}, keys);
+    std::vector<std::string> found;
+    for (size_t at = 0; at < kStream.size(); at += piece) {
+      reader.Append(kStream.substr(at, piece));
+      while (const auto request = reader.Next()) {
+        const std::string* const cookies = request->FindHeader("cookie");
+        found.push_back(request->path + "|" + (cookies ? *cookies : "") + "|" + request->body);
+      }
+    }
+    ASSERT_THAT(found, ElementsAre("/a|key=k1;|", "/b|key=k2;|", "/c||Cookie: other=3\r\n"))
+        << piece;
+  }
+}
+
+// As a browser sends them, and a connection receives them: 4 KB at a time.
+TEST(WebRequestReader, TakesInAsManyCookiesAsABrowserSendsAndNoMoreOfAnythingElse) {
+  const auto cookies = [](int count, size_t size) {
+    std::string header = "Cookie: key=k";
+    for (int i = 0; i < count; ++i)
+      header += "; c" + std::to_string(i) + "=" + std::string(size, 'v');
+    return header;
+  };
+  const std::string kilobytes(70 * 1024, 'x');
+  const std::pair<std::string, bool> heads[] = {
+      {cookies(179, 4090), true},          {cookies(180, 10), false},  // 181 cookies.
+      {cookies(179, 4300), false},                                     // Over 740 KB.
+      {"Cookie: one=" + kilobytes, false},  // No browser sends a cookie of more than 4 KB.
+      {"X-Filler: " + kilobytes, false},
+  };
+  for (const auto& [header, taken] : heads) {
+    SCOPED_TRACE(header.size());
+    const std::string head = "GET /a HTTP/1.1\r\n" + header + "\r\nHost: h\r\n\r\n";
+    WebRequestReader reader({},
+                            [](std::string_view name, std::string_view) { return name == "key"; });
+    size_t most_held = 0;
+    std::optional<WebRequest> request;
+    for (size_t at = 0; at < head.size() && !reader.HeadIsTooLarge(); at += 4096) {
+      reader.Append(std::string_view(head).substr(at, 4096));
+      request = reader.Next();
+      most_held = std::max(most_held, reader.BufferedBytes());
+    }
+    EXPECT_EQ(request.has_value(), taken);
+    EXPECT_EQ(reader.HeadIsTooLarge(), !taken);
+    if (!taken) continue;
+    EXPECT_LT(most_held, 16u * 1024);
+    EXPECT_EQ(*request->FindHeader("cookie"), "key=k;");
+    EXPECT_EQ(*request->FindHeader("host"), "h");
+  }
+}
+
 TEST(RequestOrigin, OnlyThisServersOwnPagesAndProgramsAreLetIn) {
   const auto is_foreign = [](const std::string& header) {
     return IsFromForeignPage(WebRequest_ParseHead("GET / HTTP/1.1\r\n" + header), 8123);
