@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "addin/config/addin_context.h"
 #include "foundation/system/file.h"
 #include "foundation/text/code_page.h"
 #include "tests/e2e/pinboard_fixture.h"
@@ -125,7 +126,7 @@ TEST_F(ConfigurationPage, SettingsAreShownAndSaved) {
   WriteSettings(R"({"autoupdate":0,"autoupdatedaymask":3})");
   Open();
   Visit(kConfiguration);
-  ASSERT_TRUE(browser_.Shows("#cfgdisp_build", "Version 240813"));
+  ASSERT_TRUE(browser_.Shows("#cfgdisp_build", "Version " + std::to_string(kBuildNumber)));
   for (const char* box : {"#cfgtick_autoupdate", "#cfgtick_autocache", "[value='16']"}) {
     browser_.Click(box);
     EXPECT_TRUE(browser_.Shows(SettingStatus(box), "Saved"));

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "addin/config/addin_context.h"
 #include "foundation/system/file.h"
 #include "foundation/system/slot_table.h"
 #include "foundation/system/socket.h"
@@ -95,8 +96,8 @@ TEST(MenuCommands, UploadShowsThePageTheFirstSixRowsOfTheUsedRange) {
     window.Finish(wizard, IDOK);
     return json;
   };
-  const std::string head =
-      R"({"data":{"plevel":240813,"rlevel":0.0,"sheetid":"1","sheetname":"[Book1]Front","rows":)";
+  const std::string head = R"({"data":{"plevel":)" + std::to_string(kBuildNumber) +
+                           R"(,"rlevel":0.0,"sheetid":"1","sheetname":"[Book1]Front","rows":)";
   EXPECT_EQ(preview(), head + "[]}}");
 
   sheet.SetValue(L"B3", L"café € 東京");

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "addin/config/addin_context.h"
 #include "foundation/text/code_page.h"
 #include "tests/support/config_files.h"
 #include "tests/support/data_server.h"
@@ -69,9 +70,9 @@ class PinboardWizard : public testing::Test {
 TEST_F(PinboardWizard, HoldsExcelAndIsReachedByItsRoutesOnlyWhileItIsOpen) {
   const LONG_PTR excels_procedure = GetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC);
   const HWND wizard = Open();
-  EXPECT_EQ(
-      dialog_.Get("/pinboardwizard.json").body,
-      R"js({"data":{"plevel":240813,"rlevel":0.0,"cell":"R5C3","srcformula":"=SUM(A1,$B$2)"}})js");
+  EXPECT_EQ(dialog_.Get("/pinboardwizard.json").body,
+            R"({"data":{"plevel":)" + std::to_string(kBuildNumber) +
+                R"js(,"rlevel":0.0,"cell":"R5C3","srcformula":"=SUM(A1,$B$2)"}})js");
   EXPECT_FALSE(window_.MessagesAreOn());
   EXPECT_FALSE(IsWindowEnabled(window_.Handle()));
   EXPECT_NE(GetWindowLongPtrW(window_.Handle(), GWLP_WNDPROC), excels_procedure);

@@ -37,11 +37,14 @@ TEST_F(SelfUpdate, TheBuiltFileReplacesALoadedAddinAndOpens) {
   context.auto_update_day_mask = kEveryDay;
   {
     StandInExcel excel(addin_);
-    AutoUpdate_ThreadProc({.query_version_record = [](auto) { return "all:d=240900"; }});
+    const int32_t offered = kBuildNumber + 87;
+    AutoUpdate_ThreadProc(
+        {.query_version_record = [&](auto) { return "all:d=" + std::to_string(offered); }});
 
     ASSERT_TRUE(Swapped());
-    EXPECT_TRUE(ReadFileContents(addin_ + L"_240813") == old_build_);
-    EXPECT_EQ(GetModuleHandleW(L"QuorvantaExcel64.xll_240900"), nullptr);
+    EXPECT_TRUE(ReadFileContents(addin_ + L"_" + std::to_wstring(kBuildNumber)) == old_build_);
+    EXPECT_EQ(GetModuleHandleW((L"QuorvantaExcel64.xll_" + std::to_wstring(offered)).c_str()),
+              nullptr);
     EXPECT_EQ(excel.Open(), 1);
   }
 

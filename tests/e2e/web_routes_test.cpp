@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "addin/config/addin_context.h"
 #include "foundation/system/file.h"
 #include "foundation/text/code_page.h"
 #include "tests/support/config_files.h"
@@ -73,8 +74,9 @@ TEST_F(WebRoutes, TheConfigurationShowsSettingsAndServersButNoPassword) {
   config["servers"][0]["inifile"] = 0;
   EXPECT_EQ(
       ToJsonText(config),
-      R"({"build":0,"plevel":240813,"autoupdate":1,"autoupdatedaymask":127,"memorycache":1,)"
-      R"("autocache":1,"dbcache":0,"webserverport":)" +
+      R"({"build":0,"plevel":)" + std::to_string(kBuildNumber) +
+          R"(,"autoupdate":1,"autoupdatedaymask":127,"memorycache":1,)"
+          R"("autocache":1,"dbcache":0,"webserverport":)" +
           std::to_string(web_->Port()) +
           R"(,"webserverautostart":1,"servers":[{"name":"main","inifile":0,"uuid":"PROFILE",)"
           R"("refserver":["r"],"node":[{"ip":"first","user":"ann","pass":"s...e","uuid":"NODEA"},)"

@@ -6,6 +6,8 @@ still reach the host's loopback. Exits with 77 where the system does not allow s
 """
 
 import fcntl
+import pathlib
+import re
 import socket
 import struct
 import subprocess
@@ -15,9 +17,13 @@ import threading
 
 import namespaces
 
+# The build that the tests run, as its source names it; the record offers the next one.
+SOURCE = pathlib.Path(__file__).parents[2] / "addin" / "config" / "addin_context.h"
+BUILD = int(re.search(r"kBuildNumber = (\d+);", SOURCE.read_text())[1])
+
 # The TXT records of versions.test, each with its strings. Only one string is to be believed.
 NAME = b"\x08versions\x04test\x00"
-RECORDS = [[b""], [b"beta:d=1|all:d=240900;r=7", b"|all:d=2"], [b"all:d=3"]]
+RECORDS = [[b""], [b"beta:d=1|all:d=%d;r=7" % (BUILD + 1), b"|all:d=2"], [b"all:d=3"]]
 
 HEADER = struct.Struct(">2sHHHHH")
 ANSWERED, NO_SUCH_NAME = 0x8180, 0x8183

@@ -24,6 +24,7 @@ using testing::StartsWith;
 
 constexpr char kPublisher[] = "Example Retail Ltd";
 constexpr char kOldBuild[] = "the old build";
+const std::string kNextBuild = std::to_string(kBuildNumber + 1);  // On offer.
 
 std::string UnsignedBuild() {
   std::string image = ReadFileContents(ProgramFolder() + L"update_candidate.dll").value();
@@ -61,8 +62,8 @@ class AutoUpdate : public testing::Test {
   void InstallIn(const std::wstring& folder) {
     context.addin_path.Set(folder + L"Renamed.xll");
     addin = LR"(\\?\)" + context.addin_path.Get();
-    kept = FolderOf(addin) + L"QuorvantaExcel64.xll_240813";
-    candidate = FolderOf(addin) + L"QuorvantaExcel64.xll_240814";
+    kept = FolderOf(addin) + L"QuorvantaExcel64.xll_" + std::to_wstring(kBuildNumber);
+    candidate = FolderOf(addin) + L"QuorvantaExcel64.xll_" + std::to_wstring(kBuildNumber + 1);
     ASSERT_TRUE(ReplaceFileContents(addin, kOldBuild));
   }
 
@@ -92,7 +93,7 @@ class AutoUpdate : public testing::Test {
   std::wstring addin, kept, candidate;
   FileHandle obstacle;
 
-  std::string record = "all:d=240814;r=7.5";
+  std::string record = "all:d=" + kNextBuild + ";r=7.5";
   int queries = 0;
   int pages_saved = 4;
   std::vector<double> refreshed_levels;
@@ -128,7 +129,7 @@ TEST_F(AutoUpdate, LeavesTheFilesToAnotherExcelThatWasFirst) {
     const std::optional<AddinFolder> other = AddinFolder::Claim(addin);
     RunPass();
     EXPECT_EQ(host.RequestCount(), 0);
-    ASSERT_TRUE(other.value().Install(240814, image, L"Example Retail Ltd"));
+    ASSERT_TRUE(other.value().Install(kBuildNumber + 1, image, L"Example Retail Ltd"));
   }
   RunPass();
 
@@ -166,14 +167,18 @@ TEST_F(AutoUpdate, GoesByTheSettingsAndTheOffer) {
   const struct {
     int start_count;
     int auto_update;
-    const char* record;
+    std::string record;
     bool downloads;
     bool refreshes;
   } cases[] = {
-      {4, 1, "all:d=240814;r=3", true, true},    {11, 1, "all:d=240814", true, false},
-      {3, 1, "all:d=240814;r=3", false, true},   {9, 0, "all:d=240814;r=3", false, true},
-      {10, 0, "all:d=240814;r=3", false, false}, {4, 1, "all:d=240813;r=2", false, false},
-      {4, 1, "beta:d=240814;r=3", false, false}, {4, 1, "", false, false},
+      {4, 1, "all:d=" + kNextBuild + ";r=3", true, true},
+      {11, 1, "all:d=" + kNextBuild, true, false},
+      {3, 1, "all:d=" + kNextBuild + ";r=3", false, true},
+      {9, 0, "all:d=" + kNextBuild + ";r=3", false, true},
+      {10, 0, "all:d=" + kNextBuild + ";r=3", false, false},
+      {4, 1, "all:d=" + std::to_string(kBuildNumber) + ";r=2", false, false},
+      {4, 1, "beta:d=" + kNextBuild + ";r=3", false, false},
+      {4, 1, "", false, false},
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(testing::Message() << one.start_count << " " << one.record);
