@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "tests/support/footprint.h"
 #include "tests/support/raw_client.h"
 #include "tests/support/stand_in_excel.h"
+#include "tests/support/stand_in_tcp_table.h"
 #include "tests/support/test_folders.h"
 #include "tests/support/waiting.h"
 #include "tests/support/web_client.h"
@@ -145,6 +148,61 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
       EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 403")) << answer.substr(0, 40);
     }
   }
+}
+
+// Both ends of connections that do nothing, to another server of this process: rows of the
+// system's table of connections, as a busy computer has thousands.
+std::vector<SocketHandle> IdleConnections(int count) {
+  const SocketHandle listener = OpenSocket(AF_INET, SOCK_STREAM);
+  const sockaddr_in address = LoopbackIpv4(0);
+  sockaddr_in bound{};
+  int size = sizeof bound;
+  if (bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener.Get(), SOMAXCONN) != 0 ||
+      getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
+    throw std::runtime_error("cannot listen for idle connections");
+  }
+  std::vector<SocketHandle> ends;
+  for (int i = 0; i < count; ++i) {
+    SocketHandle client = OpenSocket(AF_INET, SOCK_STREAM);
+    if (connect(client.Get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+      throw std::runtime_error("cannot open an idle connection");
+    }
+    ends.push_back(std::move(client));
+    ends.emplace_back(accept(listener.Get(), nullptr, nullptr));
+  }
+  return ends;
+}
+
+// How many idle connections the computer holds besides the test's, as QUORVANTA_IDLE_CONNECTIONS
+// says, so that the time can be measured with as many as a busy computer has.
+int IdleConnectionCount() {
+  const std::wstring count = EnvironmentVariable(L"QUORVANTA_IDLE_CONNECTIONS");
+  return count.empty() ? 500 : std::stoi(count);
+}
+
+// Wine names no owner of a connection, and its reading of the table takes longer the more
+// connections the computer holds; so under Wine the table is not read.
+TEST(WebFlood, UnderWineANewConnectionWaitsForNoReadingOfTheTable) {
+  const StandInTcpTable& table = StandInTcpTable::Installed();
+  const std::vector<SocketHandle> idle = IdleConnections(IdleConnectionCount());
+  WebClient web;
+  StandInExcel excel(FloodedXll());
+  EXPECT_EQ(web.Get("/excelconfig.json").status, 200);
+
+  std::vector<double> milliseconds;
+  for (int round = 0; round < 20; ++round) {
+    const TickTime start = TickClock::now();
+    RawClient page(web.Port());
+    page.Send("GET /excelconfig.json HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
+    EXPECT_THAT(page.Finish(), testing::StartsWith("HTTP/1.1 200"));
+    milliseconds.push_back(static_cast<double>((TickClock::now() - start).count()));
+  }
+  std::ranges::sort(milliseconds);
+  std::printf(
+      "With %zu idle connections: a new one answered in %.0f ms (median), %.0f ms at most\n",
+      idle.size() / 2, milliseconds[milliseconds.size() / 2], milliseconds.back());
+  EXPECT_EQ(table.Readings(), 0);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ class WebPeers : public testing::Test {
     FlowErrorHook* const hook = [](uint32_t flow_id, auto...) { flow_errors.push_back(flow_id); };
     VekpIndex_Set(kFlowErrorHookSlot, reinterpret_cast<void*>(hook));
     WriteProfile("main", {{"first"}});
+    StandInTcpTable::Installed().ActAsWindows();
     excel_.emplace();
   }
   ~WebPeers() override { StandInTcpTable::Installed().Restore(); }
@@ -100,12 +101,10 @@ TEST_F(WebPeers, OnlyProgramsOfExcelsOwnUserAreServed) {
 
 // Wine names no owner of any connection, so there the key alone decides, and the table is not read.
 TEST(WebPeersUnderWine, AreLetInOnTheKeyAloneWithoutAReadingOfTheTable) {
-  StandInTcpTable& table = StandInTcpTable::Installed();
-  table.ShowWine();
+  const StandInTcpTable& table = StandInTcpTable::Installed();
   WriteProfile("main", {{"first"}});
   const WebClient web;
   const StandInExcel excel;
-  table.NameOwner(web.Port(), 0);
   for (const bool with_key : {false, true}) {
     RawClient client(web.Port());
     client.Send("GET /excelconfig.json HTTP/1.1\r\n" + (with_key ? web.KeyLine() : "") + "\r\n");

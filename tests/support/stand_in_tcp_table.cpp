@@ -102,7 +102,7 @@ void StandInTcpTable::NameOwner(uint16_t port, std::optional<DWORD> process_id) 
   owner_ = process_id;
 }
 
-void StandInTcpTable::ShowWine() { show_wine_ = true; }
+void StandInTcpTable::ActAsWindows() { acts_as_windows_ = true; }
 
 void StandInTcpTable::Restore() { NameOwner(0, GetCurrentProcessId()); }
 
@@ -124,6 +124,9 @@ DWORD WINAPI StandInTcpTable::GetTable(void* table, DWORD* size, BOOL sort, ULON
     return self.real_get_table_(table, size, sort, family, table_class, reserved);
   }
   ++Installed().readings_;
+  if (!self.acts_as_windows_) {
+    return self.real_get_table_(table, size, sort, family, table_class, reserved);
+  }
   if (family == AF_INET) {
     const std::vector<std::byte> plain = ReadPlain([&](void* bytes, ULONG* length) {
       return self.real_plain_table_(static_cast<MIB_TCPTABLE*>(bytes), length, sort);
@@ -167,7 +170,7 @@ DWORD WINAPI StandInTcpTable::GetTable(void* table, DWORD* size, BOOL sort, ULON
 FARPROC WINAPI StandInTcpTable::FindProcedure(HMODULE module, const char* name) {
   const bool is_wine_sign =
       reinterpret_cast<uintptr_t>(name) > 0xFFFF && std::string_view(name) == "wine_get_version";
-  if (is_wine_sign && !Installed().show_wine_) {
+  if (is_wine_sign && Installed().acts_as_windows_) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

@@ -15,12 +15,12 @@
 namespace quorvanta::test {
 
 // Takes the place of the system's table of TCP connections with their owning processes, and of the
-// reading of a process's user. Wine names no owner of a loopback connection, and takes seconds to
-// say so on a busy computer, so the table is built from the plain one. The add-in would not read it
-// under Wine, so the stand-in also makes it take itself to be on Windows, unless a test asks for
-// Wine; and as on Windows, every connection is owned by this process, except that the connections
-// to one port, seen from their other end, have the owner that the test names. There is one for the
-// process, made at its first use. Any thread may call it.
+// reading of a process's user. Wine names no owner of a loopback connection, so the add-in reads no
+// table there, and a test that would see its owner cases asks the stand-in to act as Windows: the
+// add-in then takes itself to be on Windows, and is given a table built from the plain one, in
+// which this process owns every connection, except that the connections to one port, seen from
+// their other end, have the owner that the test names. There is one for the process, made at its
+// first use. Any thread may call it.
 class StandInTcpTable {
  public:
   static StandInTcpTable& Installed();
@@ -29,9 +29,9 @@ class StandInTcpTable {
   // touched.
   void Cover(HMODULE module);
 
-  // Modules that are covered from now on, and that have not yet asked, learn that they run under
-  // Wine, as they do.
-  void ShowWine();
+  // Modules that have not yet asked whether they run under Wine learn that they do not, and the
+  // table is the stand-in's. Until then they are told the truth, and read Wine's own table.
+  void ActAsWindows();
 
   // Who owns each connection to `port` from now on: a process, by its id, or 0 as Wine says; or
   // nobody, when the table leaves such connections out.
@@ -67,7 +67,7 @@ class StandInTcpTable {
   decltype(&OpenProcessToken) real_open_token_;
   decltype(&GetTokenInformation) real_token_facts_;
   decltype(&GetProcAddress) real_find_procedure_;
-  std::atomic<bool> show_wine_ = false;
+  std::atomic<bool> acts_as_windows_ = false;
   std::atomic<int> readings_ = 0;
 
   mutable SlimLock lock_;  // Guards all below.
