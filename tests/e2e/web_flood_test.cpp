@@ -77,6 +77,15 @@ std::wstring FloodedXll() {
   return other.empty() ? BuiltXllPath() : other;
 }
 
+// How long the user's page waits, as a browser that opens a connection of its own.
+double MillisecondsToAPage(const WebClient& web) {
+  const TickTime start = TickClock::now();
+  RawClient page(web.Port());
+  page.Send("GET /excelconfig.json HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
+  EXPECT_THAT(page.Finish(), testing::StartsWith("HTTP/1.1 200"));
+  return static_cast<double>((TickClock::now() - start).count());
+}
+
 TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
   WebClient web;
   StandInExcel excel(FloodedXll());
@@ -117,15 +126,8 @@ TEST(WebFlood, AStrangersFloodCostsLittleAndTheUsersPageIsStillAnsweredSoon) {
     go.Meet();
     senders.clear();
 
-    // As a browser that opens a connection of its own.
     std::vector<double> page_seconds;
-    for (int round = 0; round < 5; ++round) {
-      const TickTime start = TickClock::now();
-      RawClient page(web.Port());
-      page.Send("GET /excelconfig.json HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
-      EXPECT_THAT(page.Finish(), testing::StartsWith("HTTP/1.1 200"));
-      page_seconds.push_back((TickClock::now() - start).count() / 1000.0);
-    }
+    for (int round = 0; round < 5; ++round) page_seconds.push_back(MillisecondsToAPage(web) / 1000);
     SleepFor(500ms);
     flooding = false;
 
@@ -191,13 +193,7 @@ TEST(WebFlood, UnderWineANewConnectionWaitsForNoReadingOfTheTable) {
   EXPECT_EQ(web.Get("/excelconfig.json").status, 200);
 
   std::vector<double> milliseconds;
-  for (int round = 0; round < 20; ++round) {
-    const TickTime start = TickClock::now();
-    RawClient page(web.Port());
-    page.Send("GET /excelconfig.json HTTP/1.1\r\n" + web.KeyLine() + "\r\n");
-    EXPECT_THAT(page.Finish(), testing::StartsWith("HTTP/1.1 200"));
-    milliseconds.push_back(static_cast<double>((TickClock::now() - start).count()));
-  }
+  for (int round = 0; round < 20; ++round) milliseconds.push_back(MillisecondsToAPage(web));
   std::ranges::sort(milliseconds);
   std::printf(
       "With %zu idle connections: a new one answered in %.0f ms (median), %.0f ms at most\n",
