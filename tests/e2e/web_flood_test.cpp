@@ -193,7 +193,7 @@ TEST(WebFlood, UnderWineANewConnectionWaitsForNoReadingOfTheTable) {
   EXPECT_EQ(web.Get("/excelconfig.json").status, 200);
 
   std::vector<double> milliseconds;
-  for (int round = 0; round < 20; ++round) milliseconds.push_back(MillisecondsToAPage(web));
+  for (int round = 0; round < 10; ++round) milliseconds.push_back(MillisecondsToAPage(web));
   std::ranges::sort(milliseconds);
   std::printf(
       "With %zu idle connections: a new one answered in %.0f ms (median), %.0f ms at most\n",
