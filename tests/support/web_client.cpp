@@ -159,6 +159,9 @@ HttpResponse WebClient::Exchange(const HttpRequest& request) const {
   if (const std::optional<std::wstring> cookie = KeyCookie()) {
     with_headers.headers.push_back(*cookie);
   }
+  // Tests move the add-in's clock on between exchanges, and a connection that the system kept for
+  // the next would then be as old as the clock has moved, and past its time.
+  with_headers.headers.emplace_back(L"Connection: close");
   return HttpConnection::Open({.user_agent = L"Tests", .use_system_proxy = false},
                               {.host = L"127.0.0.1", .port = port_})
       .value()
