@@ -9,6 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The receive time-out is also the longest silence within a table's reply, told by the tick clock.
 constexpr HttpTimeouts kQueryTimeouts{.resolve = 0s, .connect = 60s, .send = 30s, .receive = 90s};
 
 std::optional<HttpEndpoint> DecodeAddress(std::string_view ip) {

@@ -22,6 +22,7 @@ constexpr size_t kLargestBody = 256 * 1024 * 1024;
 HttpResponse Get(const HttpUrl& url, const DownloadOptions& options) {
   const std::string_view user_agent =
       options.user_agent.empty() ? kDefaultUserAgent : options.user_agent;
+  // WinHTTP's own time-outs, whose 30 s of receiving are also the longest silence of the body.
   std::optional<HttpConnection> connection =
       HttpConnection::Open({.user_agent = RSGeneral_ToWide(user_agent)}, url.endpoint);
   if (!connection) return {};
