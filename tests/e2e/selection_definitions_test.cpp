@@ -169,6 +169,8 @@ TEST_F(DefinitionsOfAHost, CallsOfEndedCalculationsAreNotHeldWhileTheHostIsSilen
     Excel().CancelCalculation();
   }
   EXPECT_TRUE(Eventually([&] { return web.Statistic("requesthandlecount") == 0; }));
+  // The download goes on a thread of its own, and may reach the host after the calls have gone.
+  EXPECT_TRUE(Eventually([&] { return host.RequestCount(kSource) >= 1; }));
   EXPECT_EQ(host.RequestCount(kSource), 1);
 }
 
