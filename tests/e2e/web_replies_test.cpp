@@ -103,12 +103,16 @@ TEST_F(WebReplies, NoResponseBeginsOnceTheConnectionsTimeIsOver) {
 
 TEST_F(WebReplies, ARequestThatAsksForTheEndEndsItsConnectionOnceAnswered) {
   RawClient client(web_.Port());
-  client.Send("GET /rr/small.htm HTTP/1.1\r\nConnection: keep-alive, Close\r\n" + web_.KeyLine() +
+  client.Send("GET /rr/large.htm HTTP/1.1\r\nConnection: keep-alive, Close\r\n" + web_.KeyLine() +
               "\r\n");
-  const std::string response = client.ReadUntilClosed();
+  ASSERT_TRUE(ReplyHasBegun(client));
+  // What a peer still sends as the response goes out costs it none of the response.
+  client.Send("\r\n");
+  const std::string response = ReadResponse(client);
   EXPECT_THAT(response, StartsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_THAT(response, HasSubstr("\r\nConnection: close\r\n"));
-  EXPECT_THAT(response, EndsWith("\r\n\r\nsmall"));
+  EXPECT_TRUE(response.ends_with("\r\n\r\n" + page_)) << response.size();
+  EXPECT_EQ(client.ReadUntilClosed(), "");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class WebConnection {
       // Each response may take as long to send, however old the connection is.
       const TickTime send_deadline = TickClock::now() + service_.limits.blocked_send;
       if (response && !WebConnection_Send(socket_, *response, send_deadline)) return false;
-      if (last) return false;
+      if (last) return End(TickClock::now() + service_.limits.after_refusal);
       head_began_ = TickClock::now();
     }
     if (reader_.HeadIsTooLarge()) return Refuse({.status = kHttpHeadTooLarge});
@@ -108,6 +108,12 @@ class WebConnection {
     refusal.headers.emplace_back("Connection: close");
     const TickTime deadline = TickClock::now() + service_.limits.after_refusal;
     if (!WebConnection_Send(socket_, refusal, deadline)) return false;
+    return End(deadline);
+  }
+
+  // Ends the connection after what has been sent. A socket closed with bytes unread would reset,
+  // and the peer lose what it has not read yet; so a little more is taken in, until `deadline`.
+  bool End(TickTime deadline) {
     shutdown(socket_, SD_SEND);
     std::string dropped;
     while (dropped.size() < service_.limits.after_refusal_bytes &&

@@ -20,7 +20,8 @@ struct WebLimits {
   WebHeadLimits head;
   size_t request_bytes = 20'000'000;   // Of a head and a body together.
   Milliseconds blocked_send{300'000};  // From the start of each response.
-  // What a refused peer may still send, so that it reads the refusal before the socket closes.
+  // What a refused peer, or one that asked for the end, may still send, so that it reads the last
+  // response before the socket closes.
   Milliseconds after_refusal{1'000};
   size_t after_refusal_bytes = 64 * 1024;
   size_t seats = ConnectionSeats::kSeats;
