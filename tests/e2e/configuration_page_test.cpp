@@ -2,6 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "addin/config/addin_context.h"
 #include "foundation/system/file.h"
 #include "foundation/text/code_page.h"
@@ -174,7 +179,13 @@ TEST_F(ConfigurationPage, NoOtherSiteCanShowItInAFrame) {
   EXPECT_TRUE(Eventually([&] { return !browser_.FrameAddresses().empty(); }));
   EXPECT_THAT(browser_.FrameAddresses(), testing::Each(testing::Ne(page)));
   EXPECT_THAT(browser_.Posts(), testing::IsEmpty());
-  EXPECT_THAT(browser_.TakeFaults(), testing::ElementsAre(page + " is missing"));
+  // The browser notes the refused frame as missing a moment after it has listed the frame.
+  std::vector<std::string> faults;
+  EXPECT_TRUE(Eventually([&] {
+    std::ranges::move(browser_.TakeFaults(), std::back_inserter(faults));
+    return !faults.empty();
+  }));
+  EXPECT_THAT(faults, testing::ElementsAre(page + " is missing"));
 }
 
 // A page on another port of localhost is sent the key with each request to the add-in's port, as
