@@ -39,7 +39,7 @@ class WebConnection {
         service_(service),
         seat_(seat),
         reader_(service.limits.head, service.cookies) {
-    seat_.Waiting(start_);
+    seat_.Waiting(idle_since_);
   }
 
   // Waits for bytes, but not beyond the next limit. False when the peer is gone.
@@ -47,6 +47,9 @@ class WebConnection {
     const SocketWait wait = seat_.WaitForPeer(NextLimit() - TickClock::now());
     if (wait != SocketWait::Ready) return wait == SocketWait::TimedOut;
 
+    // Bytes taken off the socket and not yet looked at are a request that has begun: were the seat
+    // taken away meanwhile to make room, the peer would lose its answer.
+    seat_.Busy();
     std::string bytes;
     if (!ReceiveSome(socket_, bytes, kReceiveSize)) return false;
     last_data_ = TickClock::now();
@@ -80,7 +83,9 @@ class WebConnection {
       head_began_ = TickClock::now();
     }
     if (reader_.HeadIsTooLarge()) return Refuse({.status = kHttpHeadTooLarge});
-    if (reader_.IsIdle()) seat_.Waiting(last_data_);
+    if (reader_.IsIdle()) idle_since_ = last_data_;
+    // A head that has not come whole waits for its peer as an idle connection does.
+    if (reader_.IsIdle() || reader_.IsInHead()) seat_.Waiting(idle_since_);
     return true;
   }
 
@@ -143,6 +148,7 @@ class WebConnection {
   ConnectionSeats::Seat& seat_;
   const TickTime start_ = TickClock::now();
   TickTime last_data_ = start_;
+  TickTime idle_since_ = start_;  // Since the last request was answered, or the connection began.
   TickTime head_began_ = start_;
   int answered_ = 0;
   bool admitted_ = false;  // The gate let in the head that waits for its body.
